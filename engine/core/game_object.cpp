@@ -1,0 +1,173 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+
+namespace engine {
+
+CRADLE_REGISTER(GameObject)
+
+void GameObject::reflect(Reflection<GameObject>& r) {
+    r.op("SetActive", &GameObject::SetActive);
+}
+
+// --- Transform ---------------------------------------------------------------
+
+Transform* Transform::parent() const {
+    GameObject* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+Quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * localRotation : localRotation;
+}
+
+Vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? Scale(p->lossyScale(), localScale) : localScale;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    Vec3 v = localPosition + localRotation.Rotate(Scale(localScale, local));
+    const Transform* p = parent();
+    return p ? p->TransformPoint(v) : v;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    const Transform* p = parent();
+    Vec3 v = p ? p->InverseTransformPoint(world) : world;
+    v = localRotation.Inverse().Rotate(v - localPosition);
+    auto safe = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
+    return {safe(v.x, localScale.x), safe(v.y, localScale.y), safe(v.z, localScale.z)};
+}
+
+Vec3 Transform::position() const {
+    const Transform* p = parent();
+    return p ? p->TransformPoint(localPosition) : localPosition;
+}
+
+void Transform::SetPosition(Vec3 world) {
+    const Transform* p = parent();
+    localPosition = p ? p->InverseTransformPoint(world) : world;
+}
+
+void Transform::SetRotation(Quat world) {
+    const Transform* p = parent();
+    localRotation = p ? p->rotation().Inverse() * world : world;
+}
+
+// --- GameObject --------------------------------------------------------------
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+Ref<GameObject> GameObject::Create(std::string name, GameObject* parent) {
+    auto go = std::make_shared<GameObject>(std::move(name));
+    Engine& engine = Engine::Current();
+    if (parent) {
+        parent->AttachChild(go);
+    } else {
+        Scene* scene = engine.activeScene();
+        if (!scene) {
+            engine.EnterScene(std::make_unique<Scene>("Untitled", -1));
+            scene = engine.activeScene();
+        }
+        scene->AddRoot(go);
+    }
+    const bool parentInWorld = parent ? parent->inWorld_ : true;
+    if (parentInWorld) {
+        go->inWorld_ = true;
+        if (!parent || parent->activeInHierarchy_) engine.Activate(*go);
+    }
+    return Ref<GameObject>(go);
+}
+
+void GameObject::AttachChild(std::shared_ptr<GameObject> child) {
+    child->parent_ = this;
+    child->scene_ = scene_;
+    children_.push_back(std::move(child));
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on || destroyed_) return;
+    activeSelf_ = on;
+    if (!inWorld_) return;
+    const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    if (!parentActive) return;
+    if (on) Engine::Current().Activate(*this);
+    else Engine::Current().Deactivate(*this);
+}
+
+void GameObject::SetParent(GameObject* parent) {
+    if (parent == parent_ || parent == this || destroyed_) return;
+    for (GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    std::shared_ptr<GameObject> self;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        auto it = std::find_if(sib.begin(), sib.end(), [this](const auto& c) { return c.get() == this; });
+        if (it == sib.end()) return;
+        self = std::move(*it);
+        sib.erase(it);
+    } else if (scene_) {
+        self = scene_->RemoveRoot(this);
+    }
+    if (!self) self = std::static_pointer_cast<GameObject>(shared_from_this());
+    const bool wasActive = activeInHierarchy_;
+    Scene* scene = scene_;
+    parent_ = nullptr;
+    if (parent) {
+        parent->AttachChild(self);
+    } else if (scene) {
+        scene->AddRoot(self);
+    }
+    const bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (inWorld_ && wasActive != nowActive) {
+        if (nowActive) Engine::Current().Activate(*this);
+        else Engine::Current().Deactivate(*this);
+    }
+}
+
+GameObject* GameObject::Find(std::string_view relativePath) const {
+    const GameObject* at = this;
+    for (auto part : SplitPath(relativePath)) {
+        const GameObject* next = nullptr;
+        for (const auto& c : at->children_)
+            if (!c->destroyed_ && c->name_ == part) { next = c.get(); break; }
+        if (!next) return nullptr;
+        at = next;
+    }
+    return const_cast<GameObject*>(at);
+}
+
+std::string GameObject::Path() const {
+    if (!parent_) return name_;
+    return parent_->Path() + "/" + name_;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) {
+    if (!type.factory || destroyed_) return nullptr;
+    auto c = type.factory();
+    c->gameObject_ = std::static_pointer_cast<GameObject>(shared_from_this());
+    components_.push_back(c);
+    if (inWorld_ && activeInHierarchy_) Engine::Current().ActivateComponent(*c);
+    return c.get();
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+    for (const auto& c : components_)
+        if (!c->IsDestroyed() && type.isInstance(c.get())) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::GetComponent(std::string_view typeName) const {
+    const TypeInfo* t = Registry::Get().Find(typeName);
+    return t ? GetComponent(*t) : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+// Small vector, rotation and colour types for transforms, colliders and UI.
+// Rotations are unit quaternions; Euler angles are in degrees and follow the
+// engine's convention: a rotation about Z first, then X, then Y.
+#pragma once
+
+#include <cmath>
+
+namespace engine {
+
+constexpr float kPi = 3.14159265358979323846f;
+constexpr float kDegToRad = kPi / 180.0f;
+constexpr float kRadToDeg = 180.0f / kPi;
+
+struct Vec2 {
+    float x = 0, y = 0;
+    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    constexpr bool operator==(const Vec2&) const = default;
+};
+
+constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+    constexpr Vec3 operator+(Vec3 o) const { return {x + o.x, y + o.y, z + o.z}; }
+    constexpr Vec3 operator-(Vec3 o) const { return {x - o.x, y - o.y, z - o.z}; }
+    constexpr Vec3 operator-() const { return {-x, -y, -z}; }
+    constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
+    constexpr Vec3& operator+=(Vec3 o) { x += o.x; y += o.y; z += o.z; return *this; }
+    constexpr bool operator==(const Vec3&) const = default;
+};
+
+constexpr float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+constexpr Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
+
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    static Quat AxisAngle(Vec3 axis, float degrees);
+    static Quat Euler(Vec3 degrees);  // Z, then X, then Y
+    Vec3 ToEuler() const;             // degrees, each in [0, 360)
+    Quat Inverse() const { return {-x, -y, -z, w}; }
+    Quat operator*(const Quat& o) const;
+    Vec3 Rotate(Vec3 v) const;
+    bool operator==(const Quat&) const = default;
+};
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    bool operator==(const Color&) const = default;
+};
+
+inline Quat Quat::AxisAngle(Vec3 axis, float degrees) {
+    const float half = degrees * kDegToRad * 0.5f;
+    const float s = std::sin(half);
+    const float len = Length(axis);
+    if (len == 0) return {};
+    return {axis.x / len * s, axis.y / len * s, axis.z / len * s, std::cos(half)};
+}
+
+inline Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::Rotate(Vec3 v) const {
+    const Vec3 u{x, y, z};
+    const Vec3 t = Cross(u, v) * 2.0f;
+    return v + t * w + Cross(u, t);
+}
+
+inline Quat Quat::Euler(Vec3 d) {
+    return AxisAngle({0, 1, 0}, d.y) * AxisAngle({1, 0, 0}, d.x) * AxisAngle({0, 0, 1}, d.z);
+}
+
+inline Vec3 Quat::ToEuler() const {
+    // Inverse of Euler(): R = Ry * Rx * Rz.
+    const float sinX = 2.0f * (w * x - y * z);
+    float ex, ey, ez;
+    if (std::fabs(sinX) >= 0.9999f) {
+        ex = std::copysign(kPi / 2, sinX);
+        ey = std::atan2(2.0f * (w * y - x * z), 1.0f - 2.0f * (y * y + z * z));
+        ez = 0;
+    } else {
+        ex = std::asin(sinX);
+        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
+        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+    }
+    auto wrap = [](float rad) {
+        float deg = rad * kRadToDeg;
+        deg = std::fmod(deg, 360.0f);
+        if (deg < 0) deg += 360.0f;
+        if (deg >= 359.9995f) deg = 0;
+        return std::round(deg * 1000.0f) / 1000.0f;
+    };
+    return {wrap(ex), wrap(ey), wrap(ez)};
+}
+
+}  // namespace engine

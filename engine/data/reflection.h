@@ -1,0 +1,298 @@
+// The reflection registry: every component type registers once its name, its
+// factory, the fields of its data model and the operations that buttons, action
+// lists and the driver may call. Scene loading, the driver and `cradle validate`
+// all read this registry.
+//
+//   class MainMenu : public engine::Component {
+//       CRADLE_COMPONENT(MainMenu)
+//       ...
+//   };
+//   CRADLE_REGISTER(MainMenu)          // in main_menu.cpp
+//   void MainMenu::reflect(engine::Reflection<MainMenu>& r) {
+//       r.field("levelPrices", &MainMenu::levelPrices).op("PlayGame", &MainMenu::PlayGame);
+//   }
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/data/codec.h"
+
+namespace engine {
+
+class Component;
+
+// What an operation's single parameter accepts.
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+const char* ArgKindName(ArgKind k);
+
+// A parsed operation argument: nothing, a constant, or an object of the scene.
+using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
+
+struct FieldInfo {
+    std::string name;
+    FieldType type;
+    bool isStatic = false;
+    std::function<json(const Object*)> get;                                       // receiver ignored when static
+    std::function<bool(Object*, const json&, LoadContext&, std::string&)> load;   // null for static fields
+};
+
+struct OpInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::string argComponentType;  // for Object arguments: the component type taken from the object, or empty
+    bool isStatic = false;
+    bool returnsValue = false;
+    std::function<json(Object*, const OpArg&)> invoke;  // receiver ignored when static
+};
+
+// A check of a component's scene data, run by `cradle validate` and the loader.
+using DataCheck = std::function<void(const Object&, std::vector<std::string>& faults)>;
+
+struct TypeInfo {
+    std::string name;
+    bool isComponent = true;
+    std::function<std::shared_ptr<Component>()> factory;   // null for abstract types
+    std::function<bool(const Object*)> isInstance;          // the object is of this type or derived from it
+    std::function<void(Object*)> releaseRefs;               // drops every reference field
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+    std::vector<DataCheck> checks;
+    bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
+
+    const FieldInfo* Field(std::string_view n) const;
+    const OpInfo* Op(std::string_view n) const;
+};
+
+class Registry {
+public:
+    static Registry& Get();
+    template <class T>
+    TypeInfo& Register();
+    const TypeInfo* Find(std::string_view name) const;
+    const std::vector<const TypeInfo*>& All() const { return ordered_; }
+
+private:
+    TypeInfo& Add(std::string name);
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
+    std::vector<const TypeInfo*> ordered_;
+};
+
+namespace detail {
+
+template <class A>
+struct ArgTraits;
+template <>
+struct ArgTraits<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+    static int From(const OpArg& a) { return std::get<int>(a); }
+};
+template <>
+struct ArgTraits<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+    static float From(const OpArg& a) { return std::get<float>(a); }
+};
+template <>
+struct ArgTraits<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+    static bool From(const OpArg& a) { return std::get<bool>(a); }
+};
+template <>
+struct ArgTraits<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+    static std::string From(const OpArg& a) { return std::get<std::string>(a); }
+};
+template <>
+struct ArgTraits<Ref<GameObject>> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static Ref<GameObject> From(const OpArg& a) { return std::get<Ref<GameObject>>(a); }
+};
+template <>
+struct ArgTraits<GameObject*> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static GameObject* From(const OpArg& a) { return std::get<Ref<GameObject>>(a).Get(); }
+};
+// Component parameters take the component of that type from the argument object.
+Component* ComponentOfType(GameObject* go, std::string_view type);
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgTraits<C*> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static C* From(const OpArg& a) {
+        auto* go = std::get<Ref<GameObject>>(a).Get();
+        return go ? dynamic_cast<C*>(ComponentOfType(go, C::kTypeName)) : nullptr;
+    }
+};
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct ArgTraits<Ref<C>> {
+    static constexpr ArgKind kind = ArgKind::Object;
+    static Ref<C> From(const OpArg& a) { return Ref<C>(ArgTraits<C*>::From(a)); }
+};
+
+template <class A>
+using Plain = std::remove_cvref_t<A>;
+
+template <class A>
+constexpr const char* ArgComponentType() {
+    if constexpr (std::is_pointer_v<A>) {
+        using C = std::remove_pointer_t<A>;
+        if constexpr (std::is_base_of_v<Component, C>) return C::kTypeName.data();
+    } else if constexpr (requires { typename A::element_type; }) {
+        using C = typename A::element_type;
+        if constexpr (std::is_base_of_v<Component, C>) return C::kTypeName.data();
+    }
+    return "";
+}
+
+template <class R, class F>
+json CallAndWrap(F&& f) {
+    if constexpr (std::is_void_v<R>) {
+        f();
+        return nullptr;
+    } else {
+        return Codec<Plain<R>>::Write(f());
+    }
+}
+
+}  // namespace detail
+
+// The fluent builder handed to each type's reflect().
+template <class T>
+class Reflection {
+public:
+    explicit Reflection(TypeInfo& info) : info_(info) {}
+
+    template <class M>
+    Reflection& field(std::string name, M T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = Codec<M>::Type();
+        f.get = [member](const Object* o) { return Codec<M>::Write(static_cast<const T*>(o)->*member); };
+        f.load = [member](Object* o, const json& j, LoadContext& ctx, std::string& err) {
+            return Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx, err);
+        };
+        info_.fields.push_back(std::move(f));
+        auto previous = std::move(info_.releaseRefs);
+        info_.releaseRefs = [previous, member](Object* o) {
+            if (previous) previous(o);
+            Codec<M>::Release(static_cast<T*>(o)->*member);
+        };
+        return *this;
+    }
+
+    template <class M>
+    Reflection& staticField(std::string name, M* variable) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = Codec<M>::Type();
+        f.isStatic = true;
+        f.get = [variable](const Object*) { return Codec<M>::Write(*variable); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    Reflection& op(std::string name, R (C::*method)()) {
+        return AddOp<R>(std::move(name), ArgKind::None, "", false,
+                        [method](Object* o, const OpArg&) {
+                            return detail::CallAndWrap<R>([&] { return (static_cast<T*>(o)->*method)(); });
+                        });
+    }
+
+    template <class R, class C, class A>
+        requires std::is_base_of_v<C, T>
+    Reflection& op(std::string name, R (C::*method)(A)) {
+        using P = detail::Plain<A>;
+        return AddOp<R>(std::move(name), detail::ArgTraits<P>::kind, detail::ArgComponentType<P>(), false,
+                        [method](Object* o, const OpArg& a) {
+                            return detail::CallAndWrap<R>(
+                                [&] { return (static_cast<T*>(o)->*method)(detail::ArgTraits<P>::From(a)); });
+                        });
+    }
+
+    template <class R>
+    Reflection& staticOp(std::string name, R (*fn)()) {
+        return AddOp<R>(std::move(name), ArgKind::None, "", true,
+                        [fn](Object*, const OpArg&) { return detail::CallAndWrap<R>([&] { return fn(); }); });
+    }
+
+    template <class R, class A>
+    Reflection& staticOp(std::string name, R (*fn)(A)) {
+        using P = detail::Plain<A>;
+        return AddOp<R>(std::move(name), detail::ArgTraits<P>::kind, detail::ArgComponentType<P>(), true,
+                        [fn](Object*, const OpArg& a) {
+                            return detail::CallAndWrap<R>([&] { return fn(detail::ArgTraits<P>::From(a)); });
+                        });
+    }
+
+    // A data rule of this component, checked when a scene loads and by `cradle validate`.
+    Reflection& check(void (*fn)(const T&, std::vector<std::string>& faults)) {
+        info_.checks.push_back([fn](const Object& o, std::vector<std::string>& faults) {
+            fn(static_cast<const T&>(o), faults);
+        });
+        return *this;
+    }
+
+private:
+    template <class R, class F>
+    Reflection& AddOp(std::string name, ArgKind kind, std::string argType, bool isStatic, F&& fn) {
+        OpInfo op;
+        op.name = std::move(name);
+        op.arg = kind;
+        op.argComponentType = std::move(argType);
+        op.isStatic = isStatic;
+        op.returnsValue = !std::is_void_v<R>;
+        op.invoke = std::forward<F>(fn);
+        info_.ops.push_back(std::move(op));
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeInfo& Registry::Register() {
+    TypeInfo& info = Add(std::string(T::kTypeName));
+    info.isComponent = std::is_base_of_v<Component, T>;
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if constexpr (!std::is_abstract_v<T>) info.factory = [] { return std::make_shared<T>(); };
+        info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+        info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+        info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    }
+    info.isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
+    Reflection<T> r(info);
+    T::reflect(r);
+    return info;
+}
+
+}  // namespace engine
+
+// Inside a component's class body: its registered name and reflection entry points.
+#define CRADLE_COMPONENT(T)                                                         \
+public:                                                                             \
+    static constexpr std::string_view kTypeName = #T;                               \
+    static const ::engine::TypeInfo& StaticType();                                  \
+    const ::engine::TypeInfo& Type() const override { return StaticType(); }        \
+    static void reflect(::engine::Reflection<T>& r);
+
+// In the component's source file, in its namespace: registers the type at start-up.
+// A type that forgot CRADLE_COMPONENT fails the check; one that forgot this line
+// fails to link.
+#define CRADLE_REGISTER(T)                                                                    \
+    static_assert(std::is_same_v<decltype(&T::reflect), void (*)(::engine::Reflection<T>&)>, \
+                  #T " must declare CRADLE_COMPONENT(" #T ") in its own class body");         \
+    const ::engine::TypeInfo& T::StaticType() {                                               \
+        static const ::engine::TypeInfo& info = ::engine::Registry::Get().Register<T>();      \
+        return info;                                                                          \
+    }                                                                                         \
+    [[maybe_unused]] static const bool cradle_registered_##T = (T::StaticType(), true);

@@ -1,0 +1,40 @@
+// The scene loader: builds a scene's objects from its JSON file in passes (create
+// every object and component by registered type name; set fields; resolve
+// references once every object exists; wire action lists last), then runs the
+// components' data checks. Every fault names file, object path and field; a scene
+// with faults is not built. The build list is `build.json` in the scenes folder.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/scene.h"
+
+namespace engine {
+
+class Engine;
+
+class SceneLoader {
+public:
+    explicit SceneLoader(std::string scenesDir);
+    const std::string& scenesDir() const { return dir_; }
+
+    // Reads build.json: {"scenes": ["Start", "MainMenu", ...]}; file NAME.json per scene.
+    bool ReadBuildList(std::vector<std::string>& names, std::vector<std::string>& faults) const;
+    // Builds the scene NAME from NAME.json; null with faults when it cannot.
+    std::unique_ptr<Scene> Load(const std::string& name, std::vector<std::string>& faults) const;
+    // Builds a scene from a parsed document; `file` names it in faults.
+    static std::unique_ptr<Scene> Build(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& faults);
+    // Makes `engine` load its scenes from this folder and sets its build list.
+    bool Install(Engine& engine, std::vector<std::string>& faults) const;
+
+private:
+    std::string dir_;
+};
+
+// Every fault of every scene file in `dir` and of its build list, all at once.
+std::vector<std::string> ValidateScenes(const std::string& dir);
+
+}  // namespace engine

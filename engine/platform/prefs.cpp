@@ -1,0 +1,292 @@
+#include "engine/platform/prefs.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include "engine/platform/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One row per key. `type` is the index of Prefs::Type; `value` has no declared
+// type, so SQLite keeps each value in the storage class it was written with
+// (INTEGER, REAL or TEXT).
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kSelect = "SELECT key, type, value FROM prefs";
+
+std::string ErrorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool Exec(sqlite3* db, const char* sql, std::string& why) {
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+    why = message ? message : ErrorOf(db);
+    sqlite3_free(message);
+    return false;
+}
+
+// `PRAGMA quick_check` answers a single "ok" row for a sound file and one row per
+// fault otherwise.
+bool QuickCheck(sqlite3* db, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+        why = ErrorOf(db);
+        return false;
+    }
+    bool ok = false;
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string first = text ? text : "";
+        ok = first == "ok";
+        if (!ok) why = "integrity check: " + first;
+    } else {
+        why = ErrorOf(db);
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+bool FileExists(const std::string& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+}  // namespace
+
+Prefs::Prefs(std::string path, Logger* log) : path_(std::move(path)), log_(log) {
+    if (!path_.empty()) {
+        std::error_code ec;
+        fs::path parent = fs::path(path_).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+    }
+    std::string why;
+    if (!Open(path_.empty() ? ":memory:" : path_, why)) Recover(why);
+}
+
+Prefs::~Prefs() {
+    Save();
+    Close();
+}
+
+bool Prefs::Open(const std::string& file, std::string& why) {
+    cache_.clear();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        why = ErrorOf(db_);
+        return false;
+    }
+    // Until the store has proved sound, closing it must not checkpoint a write-ahead
+    // log into a file that may be damaged: both are kept as they are.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db_, 2000);
+    if (!QuickCheck(db_, why)) return false;
+    // WAL with synchronous=NORMAL: each commit is one append to the log, durable when
+    // the app crashes or is killed; Save() moves the log into the main file.
+    if (!Exec(db_, "PRAGMA journal_mode=WAL", why)) return false;
+    if (!Exec(db_, "PRAGMA synchronous=NORMAL", why)) return false;
+    if (!Exec(db_, kSchema, why)) return false;
+    if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) != SQLITE_OK) {
+        why = ErrorOf(db_);
+        return false;
+    }
+    if (!Load(why)) return false;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    return true;
+}
+
+bool Prefs::Load(std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, kSelect, -1, &st, nullptr) != SQLITE_OK) {
+        why = ErrorOf(db_);
+        return false;
+    }
+    bool ok = true;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        auto keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        int64_t type = sqlite3_column_int64(st, 1);
+        int storage = sqlite3_column_type(st, 2);
+        if (type == static_cast<int>(Type::Int) && storage == SQLITE_INTEGER) {
+            int64_t v = sqlite3_column_int64(st, 2);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
+                cache_.emplace(std::move(key), static_cast<int>(v));
+                continue;
+            }
+        } else if (type == static_cast<int>(Type::Float) && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            // Written from a float, so the double converts back exactly.
+            cache_.emplace(std::move(key), static_cast<float>(sqlite3_column_double(st, 2)));
+            continue;
+        } else if (type == static_cast<int>(Type::String) && storage == SQLITE_TEXT) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+            cache_.emplace(std::move(key), std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2))));
+            continue;
+        }
+        why = "unreadable value for key '" + key + "'";
+        ok = false;
+        break;
+    }
+    if (ok && rc != SQLITE_DONE) {
+        why = ErrorOf(db_);
+        ok = false;
+    }
+    sqlite3_finalize(st);
+    return ok;
+}
+
+void Prefs::Close() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    upsert_ = delete_ = nullptr;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+void Prefs::Recover(const std::string& why) {
+    Close();
+    cache_.clear();
+    if (path_.empty()) {
+        Error("Prefs: the in-memory store could not be opened (" + why + ")");
+        return;
+    }
+    const std::string name = fs::path(path_).filename().string();
+    const char* suffixes[] = {"", "-wal", "-shm"};
+
+    // The first number under which none of the three files exists yet.
+    std::string aside;
+    for (int n = 1;; ++n) {
+        std::string candidate = path_ + ".damaged-" + std::to_string(n);
+        bool taken = false;
+        for (const char* s : suffixes) taken = taken || FileExists(candidate + s);
+        if (!taken) {
+            aside = candidate;
+            break;
+        }
+    }
+
+    std::error_code ec;
+    for (const char* s : suffixes) {
+        if (!FileExists(path_ + s)) continue;
+        fs::rename(path_ + s, aside + s, ec);
+        if (ec) break;
+    }
+    if (ec) {
+        Error("Prefs: the store " + name + " was damaged (" + why + ") and could not be moved aside (" + ec.message() +
+              "); keeping values in memory only for this run");
+        std::string ignored;
+        if (!Open(":memory:", ignored)) Close();
+        return;
+    }
+
+    Error("Prefs: the store " + name + " was damaged (" + why + "); moved aside to " +
+          fs::path(aside).filename().string() + ", starting fresh");
+    std::string again;
+    if (Open(path_, again)) return;
+    Close();
+    Error("Prefs: a fresh store " + name + " could not be opened (" + again + "); keeping values in memory only for this run");
+    if (!Open(":memory:", again)) Close();
+}
+
+void Prefs::Error(const std::string& text) const {
+    if (log_)
+        log_->Write(LogLevel::Error, text);
+    else
+        LogError(text);
+}
+
+const Prefs::Value* Prefs::Find(std::string_view key) const {
+    auto it = cache_.find(key);
+    return it == cache_.end() ? nullptr : &it->second;
+}
+
+bool Prefs::HasKey(std::string_view key) const { return cache_.find(key) != cache_.end(); }
+
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string defaultValue) const {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return defaultValue;
+    const std::string* v = std::get_if<std::string>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+void Prefs::SetInt(std::string_view key, int value) { Store(key, Value(std::in_place_index<0>, value)); }
+void Prefs::SetFloat(std::string_view key, float value) { Store(key, Value(std::in_place_index<1>, value)); }
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Store(key, Value(std::in_place_index<2>, std::string(value)));
+}
+
+void Prefs::Store(std::string_view key, Value value) {
+    // The cache takes the value first: the game sees it at once, and keeps seeing
+    // it for this run even when the disk refuses the write.
+    auto it = cache_.find(key);
+    if (it == cache_.end())
+        it = cache_.emplace(std::string(key), std::move(value)).first;
+    else
+        it->second = std::move(value);
+    const Value& v = it->second;
+    if (!upsert_) return;
+
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(upsert_, 2, static_cast<int>(v.index()));
+    switch (v.index()) {
+        case 0: sqlite3_bind_int(upsert_, 3, std::get<0>(v)); break;
+        case 1: sqlite3_bind_double(upsert_, 3, static_cast<double>(std::get<1>(v))); break;
+        default: {
+            const std::string& s = std::get<2>(v);
+            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+        }
+    }
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    if (rc != SQLITE_DONE) Error("Prefs: could not store '" + std::string(key) + "' (" + ErrorOf(db_) + ")");
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    auto it = cache_.find(key);
+    if (it != cache_.end()) cache_.erase(it);
+    if (!delete_) return;
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(delete_);
+    sqlite3_reset(delete_);
+    if (rc != SQLITE_DONE) Error("Prefs: could not delete '" + std::string(key) + "' (" + ErrorOf(db_) + ")");
+}
+
+void Prefs::Save() {
+    if (!db_ || path_.empty()) return;
+    // Every commit is already durable in the log; this moves the log into the main
+    // file and syncs it, so the main file alone holds everything.
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY) Error("Prefs: could not save the store (" + ErrorOf(db_) + ")");
+}
+
+std::map<std::string, Prefs::Value, std::less<>> Prefs::All() const {
+    return std::map<std::string, Value, std::less<>>(cache_.begin(), cache_.end());
+}
+
+}  // namespace engine

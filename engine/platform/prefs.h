@@ -1,0 +1,75 @@
+// Prefs: the persistent key-value store. Typed values (32-bit int, 32-bit float,
+// string) under string keys, on SQLite in WAL mode. A read with a missing key or
+// the wrong type yields the default; a write is visible at once and durable at
+// once (one small transaction); Save() forces a full sync. A damaged store file is
+// moved aside (never deleted), an error is logged and a fresh store begins.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class Logger;
+
+class Prefs {
+public:
+    enum class Type { Int, Float, String };
+    using Value = std::variant<int, float, std::string>;  // index matches Type
+
+    // `path` empty: an in-memory store. `log` may be null.
+    Prefs(std::string path, Logger* log);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string defaultValue = "") const;
+    bool HasKey(std::string_view key) const;
+    const Value* Find(std::string_view key) const;
+
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void DeleteKey(std::string_view key);
+    void Save();
+
+    // Every stored key, sorted.
+    std::map<std::string, Value, std::less<>> All() const;
+    const std::string& path() const { return path_; }
+
+private:
+    // Hashes std::string and std::string_view alike, so a read looks a key up
+    // without building a std::string.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+
+    bool Open(const std::string& file, std::string& why);  // false with the reason on any failure
+    bool Load(std::string& why);                           // reads every row into the cache
+    void Close();
+    void Recover(const std::string& why);                  // moves a damaged store aside, opens a fresh one
+    void Store(std::string_view key, Value value);         // the cache, then the upsert
+    void Error(const std::string& text) const;
+
+    std::string path_;
+    Logger* log_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    Cache cache_;
+};
+
+}  // namespace engine
