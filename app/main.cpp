@@ -1,6 +1,4 @@
-#include <cstdio>
+// The `cradle` executable; everything it does is in the app/*.cpp files.
+#include "app/commands.h"
 
-int main() {
-    std::puts("cradle");
-    return 0;
-}
+int main(int argc, char** argv) { return cradle::Main(argc, argv); }

@@ -18,7 +18,8 @@ bool Component::isActiveAndEnabled() const {
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (destroyed_ || !gameObject_ || !gameObject_->activeInHierarchy()) {
-        LogWarning("A routine could not start: " + gameObject_->name() + " is not active");
+        LogWarning("A routine could not start: " + (gameObject_ ? gameObject_->name() : std::string(Type().name)) +
+                   " is not active");
         return {};
     }
     return Engine::Current().routines().Start(*this, std::move(routine));

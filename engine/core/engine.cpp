@@ -12,13 +12,21 @@ namespace engine {
 namespace {
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;  // a timer whose remainder is below this has run out
+
+// Components live apart on the heap; fetching the one a few places ahead in a
+// per-frame list while calling this one hides most of the wait for memory.
+inline void Prefetch(const std::vector<Component*>& list, size_t i) {
+    constexpr size_t kAhead = 32;
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
+}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    previous_ = current;
-    current = this;
     platform_ = std::make_unique<Platform>(config_, time_);
     physics_ = std::make_unique<Physics>();
+    // Current only once its services exist, so that logging always finds them.
+    previous_ = current;
+    current = this;
 }
 
 Engine::~Engine() {
@@ -70,9 +78,14 @@ void Engine::Frame(double realDelta) {
     RunPhysicsSteps();
 
     RunStarts();
+    // A component runs its per-frame calls while its OnEnable stands unmatched by an
+    // OnDisable: exactly while it is enabled, not destroyed and on an object active in
+    // the hierarchy. Reading that from the component itself keeps the loops from
+    // touching every game object each frame.
     for (size_t i = 0; i < updateList_.size(); ++i) {
+        Prefetch(updateList_, i);
         Component* c = updateList_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->Update();
+        if (c && c->started_ && c->enableNotified_) c->Update();
     }
 
     RunScheduled();
@@ -91,8 +104,9 @@ void Engine::Frame(double realDelta) {
     }
 
     for (size_t i = 0; i < lateList_.size(); ++i) {
+        Prefetch(lateList_, i);
         Component* c = lateList_[i];
-        if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->LateUpdate();
+        if (c && c->started_ && c->enableNotified_) c->LateUpdate();
     }
 
     FlushDestroyed();
@@ -105,8 +119,9 @@ void Engine::RunPhysicsSteps() {
     while (time_.fixedAccumulator + kTimeEpsilon >= time_.fixedDeltaTime) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
         for (size_t i = 0; i < fixedList_.size(); ++i) {
+            Prefetch(fixedList_, i);
             Component* c = fixedList_[i];
-            if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) c->FixedUpdate();
+            if (c && c->started_ && c->enableNotified_) c->FixedUpdate();
         }
         physics_->Step();
     }

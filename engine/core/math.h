@@ -80,17 +80,22 @@ inline Quat Quat::Euler(Vec3 d) {
 }
 
 inline Vec3 Quat::ToEuler() const {
-    // Inverse of Euler(): R = Ry * Rx * Rz.
-    const float sinX = 2.0f * (w * x - y * z);
-    float ex, ey, ez;
-    if (std::fabs(sinX) >= 0.9999f) {
-        ex = std::copysign(kPi / 2, sinX);
-        ey = std::atan2(2.0f * (w * y - x * z), 1.0f - 2.0f * (y * y + z * z));
+    // Inverse of Euler(): R = Ry * Rx * Rz, read off the rotation matrix in double
+    // precision. Only when X is within a hair of +-90 degrees (where Y and Z turn
+    // about the same axis) is Z taken as 0; the rotation is exact either way.
+    const double qx = x, qy = y, qz = z, qw = w;
+    const double sinX = 2.0 * (qw * qx - qy * qz);
+    const double m02 = 2.0 * (qx * qz + qw * qy), m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
+    const double m10 = 2.0 * (qx * qy + qw * qz), m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
+    const double cosX = std::sqrt(m02 * m02 + m22 * m22);
+    const float ex = static_cast<float>(std::atan2(sinX, cosX));
+    float ey, ez;
+    if (cosX < 1e-5) {
+        ey = static_cast<float>(std::atan2(2.0 * (qw * qy - qx * qz), 1.0 - 2.0 * (qy * qy + qz * qz)));
         ez = 0;
     } else {
-        ex = std::asin(sinX);
-        ey = std::atan2(2.0f * (x * z + w * y), 1.0f - 2.0f * (x * x + y * y));
-        ez = std::atan2(2.0f * (x * y + w * z), 1.0f - 2.0f * (x * x + z * z));
+        ey = static_cast<float>(std::atan2(m02, m22));
+        ez = static_cast<float>(std::atan2(m10, m11));
     }
     auto wrap = [](float rad) {
         float deg = rad * kRadToDeg;

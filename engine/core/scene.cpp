@@ -2,11 +2,30 @@
 
 #include <algorithm>
 
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
 namespace engine {
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+    // Objects still here were never entered (a load that gave up halfway): objects
+    // and their components hold each other, so break those links, as destruction
+    // does, for them to be freed.
+    std::vector<std::shared_ptr<GameObject>> stack = std::move(roots_);
+    roots_.clear();
+    while (!stack.empty()) {
+        auto o = std::move(stack.back());
+        stack.pop_back();
+        for (auto& c : o->components_)
+            if (c->Type().releaseRefs) c->Type().releaseRefs(c.get());
+        for (auto& child : o->children_) {
+            child->parent_ = nullptr;
+            stack.push_back(child);
+        }
+        o->components_.clear();
+        o->children_.clear();
+    }
+}
 
 void Scene::AddRoot(std::shared_ptr<GameObject> go) {
     go->scene_ = this;

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Engine;
+class GameObject;
 
 class SceneLoader {
 public:
@@ -31,6 +32,16 @@ public:
     bool Install(Engine& engine, std::vector<std::string>& faults) const;
 
 private:
+    struct Builder;  // the passes over one document
+
+    // Reads and parses `path`; a missing file or bad JSON is a fault naming `file`.
+    static bool ReadJson(const std::string& path, const std::string& file, nlohmann::json& doc,
+                         std::vector<std::string>& faults);
+    static void Attach(GameObject& parent, std::shared_ptr<GameObject> child);
+    // Breaks the object-component ownership links of the objects of a build that
+    // gave up (they never reach a scene), so that they are freed.
+    static void Dismantle(const std::vector<std::shared_ptr<GameObject>>& roots);
+
     std::string dir_;
 };
 

@@ -7,7 +7,10 @@
 // first the exits, then the enters, then the stays, each in the registration order
 // of the colliders (a pointer that moves from one segment to the next hears that it
 // left the first before it hears of the second). Each goes to every component of
-// one object with the other object's collider as argument, then the other way.
+// one object, disabled ones included, with the other object's collider as
+// argument, then the other way; the earlier registered side hears first.
+// Callbacks may move, enable, disable, deactivate or destroy anything: a collider
+// that leaves during delivery hears nothing more in that step.
 // A pair whose collider is disabled or destroyed, or whose object is deactivated,
 // is dropped without an exit; overlapping again later, it enters again.
 #pragma once

@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <system_error>
@@ -91,7 +90,9 @@ bool Prefs::Open(const std::string& file, std::string& why) {
     // log into a file that may be damaged: both are kept as they are.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db_, 2000);
-    if (!QuickCheck(db_, why)) return false;
+    // Everything is read before anything is written, so a damaged file is moved
+    // aside exactly as it was found.
+    if (!QuickCheck(db_, why) || !Load(why)) return false;
     // WAL with synchronous=NORMAL: each commit is one append to the log, durable when
     // the app crashes or is killed; Save() moves the log into the main file.
     if (!Exec(db_, "PRAGMA journal_mode=WAL", why)) return false;
@@ -102,13 +103,26 @@ bool Prefs::Open(const std::string& file, std::string& why) {
         why = ErrorOf(db_);
         return false;
     }
-    if (!Load(why)) return false;
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
 }
 
 bool Prefs::Load(std::string& why) {
     sqlite3_stmt* st = nullptr;
+    // A new store has no table yet.
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
+                           nullptr) != SQLITE_OK) {
+        why = ErrorOf(db_);
+        return false;
+    }
+    int found = sqlite3_step(st);
+    sqlite3_finalize(st);
+    st = nullptr;
+    if (found == SQLITE_DONE) return true;
+    if (found != SQLITE_ROW) {
+        why = ErrorOf(db_);
+        return false;
+    }
     if (sqlite3_prepare_v2(db_, kSelect, -1, &st, nullptr) != SQLITE_OK) {
         why = ErrorOf(db_);
         return false;

@@ -51,7 +51,8 @@ bool Routine::await_suspend(RoutineCoroutine parent) {
 std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoroutine h) noexcept {
     auto& p = h.promise();
     p.finished = true;
-    if (p.owner) --p.owner->routineCount_;
+    // A routine stopped from inside its own body was already counted off by the stop.
+    if (p.owner && !p.stopped) --p.owner->routineCount_;
     auto* parent = p.parent;
     p.parent = nullptr;
     if (!parent || parent->stopped || parent->child != &p) return std::noop_coroutine();
@@ -145,10 +146,13 @@ void RoutineScheduler::Compact() {
     auto keep = std::stable_partition(live_.begin(), live_.end(), [&](RoutinePromise* p) { return !done(p); });
     gone.assign(keep, live_.end());
     live_.erase(keep, live_.end());
+    // A stopped chain goes as a whole: unlink every gone routine before any frame is
+    // destroyed, so none is reached through a parent or child that is already gone.
     for (auto* p : gone) {
         if (p->parent && p->parent->child == p) p->parent->child = nullptr;
-        RoutineCoroutine::from_promise(*p).destroy();
+        if (p->child && p->child->parent == p) p->child->parent = nullptr;
     }
+    for (auto* p : gone) RoutineCoroutine::from_promise(*p).destroy();
 }
 
 void RoutineScheduler::Clear() {

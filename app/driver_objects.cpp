@@ -1,0 +1,278 @@
+// The driver's commands on components and objects: find, call, get, set, quality,
+// object, tap, move, key and focus.
+#include <string>
+
+#include "app/command_line.h"
+#include "app/driver.h"
+#include "app/parse.h"
+#include "engine/core/component.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/action_list.h"
+#include "engine/data/codec.h"
+#include "engine/data/reflection.h"
+#include "engine/ui/audio_listener.h"
+#include "engine/ui/quality_settings.h"
+#include "engine/ui/tap.h"
+
+namespace cradle {
+
+using nlohmann::json;
+
+namespace {
+
+std::string Quoted(const std::string& s) { return json(s).dump(-1, ' ', false, json::error_handler_t::replace); }
+
+}  // namespace
+
+// --- Helpers ----------------------------------------------------------------------
+
+bool Driver::Target(CommandLine& args, bool& hasPath, std::string& path, const engine::TypeInfo*& type,
+                    std::string& member, Reply& reply) {
+    std::string word;
+    if (!Word(args, "TYPE.MEMBER", word, reply)) return false;
+    hasPath = !word.empty() && word[0] == '@';
+    if (hasPath) {
+        path = word.substr(1);
+        if (path.empty()) {
+            reply.Fail("expected an object path after @");
+            return false;
+        }
+        if (!Word(args, "TYPE.MEMBER", word, reply)) return false;
+    }
+    const size_t dot = word.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == word.size()) {
+        reply.Fail("expected TYPE.MEMBER, got " + Quoted(word));
+        return false;
+    }
+    const std::string typeName = word.substr(0, dot);
+    member = word.substr(dot + 1);
+    type = engine::Registry::Get().Find(typeName);
+    if (!type) {
+        reply.Fail("unknown type " + Quoted(typeName));
+        return false;
+    }
+    return true;
+}
+
+engine::Object* Driver::Receiver(const engine::TypeInfo& type, bool hasPath, const std::string& path, Reply& reply) {
+    if (hasPath) {
+        engine::GameObject* go = engine_.FindObject(path);
+        if (!go) {
+            reply.Fail("no object at " + Quoted(path));
+            return nullptr;
+        }
+        if (!type.isComponent) return go;
+        engine::Component* c = go->GetComponent(type);
+        if (!c) reply.Fail("object " + Quoted(path) + " has no " + type.name);
+        return c;
+    }
+    if (!type.isComponent) {
+        reply.Fail(type.name + " is not a component type; name the object with @PATH");
+        return nullptr;
+    }
+    engine::Component* found = nullptr;
+    engine_.ForEachObject([&](engine::GameObject& go) {
+        if (!found) found = go.GetComponent(type);
+    });
+    if (!found) reply.Fail("no live " + type.name);
+    return found;
+}
+
+engine::GameObject* Driver::ObjectAt(CommandLine& args, Reply& reply) {
+    std::string path;
+    if (!Word(args, "PATH (an object)", path, reply)) return nullptr;
+    if (!path.empty() && path[0] == '@') path.erase(0, 1);  // the form call and get take
+    engine::GameObject* go = engine_.FindObject(path);
+    if (!go) reply.Fail("no object at " + Quoted(path));
+    return go;
+}
+
+// --- Commands ---------------------------------------------------------------------
+
+void Driver::Find(CommandLine& args, Reply& reply) {
+    std::string name;
+    if (!Word(args, "TYPE", name, reply) || !End(args, reply)) return;
+    const engine::TypeInfo* type = engine::Registry::Get().Find(name);
+    if (!type) {
+        reply.Fail("unknown type " + Quoted(name));
+        return;
+    }
+    json paths = json::array();
+    engine_.ForEachObject([&](engine::GameObject& go) {
+        if (!type->isComponent || go.GetComponent(*type)) paths.push_back(go.Path());
+    });
+    reply.members["paths"] = std::move(paths);
+}
+
+void Driver::Call(CommandLine& args, Reply& reply) {
+    bool hasPath = false;
+    std::string path, opName;
+    const engine::TypeInfo* type = nullptr;
+    if (!Target(args, hasPath, path, type, opName, reply)) return;
+    const engine::OpInfo* op = type->Op(opName);
+    if (!op) {
+        reply.Fail("unknown operation " + Quoted(opName) + " of " + type->name);
+        return;
+    }
+
+    std::string text;
+    switch (op->arg) {
+        case engine::ArgKind::None:
+            if (!End(args, reply)) return;
+            break;
+        case engine::ArgKind::String:
+            text = args.Rest();
+            break;
+        default: {
+            const std::string what = std::string("ARG (") + engine::ArgKindName(op->arg) + ")";
+            if (!Word(args, what.c_str(), text, reply) || !End(args, reply)) return;
+        }
+    }
+    engine::OpArg arg;
+    std::string fault;
+    const auto findObject = [this](const std::string& p) { return engine_.FindObject(p); };
+    if (!engine::ParseOpArg(op->arg, text, findObject, arg, fault)) {
+        reply.Fail("argument of " + type->name + "." + op->name + ": " + fault);
+        return;
+    }
+    if (op->arg == engine::ArgKind::Object && !op->argComponentType.empty()) {
+        const auto& target = std::get<engine::Ref<engine::GameObject>>(arg);
+        if (!target->GetComponent(op->argComponentType)) {
+            reply.Fail("argument of " + type->name + "." + op->name + ": object " + Quoted(text) + " has no " +
+                       op->argComponentType);
+            return;
+        }
+    }
+
+    engine::Object* receiver = nullptr;
+    if (!op->isStatic) {
+        receiver = Receiver(*type, hasPath, path, reply);
+        if (!receiver) return;
+    }
+    json value = op->invoke(receiver, arg);
+    if (op->returnsValue) reply.members["value"] = std::move(value);
+}
+
+void Driver::Get(CommandLine& args, Reply& reply) {
+    bool hasPath = false;
+    std::string path, fieldName;
+    const engine::TypeInfo* type = nullptr;
+    if (!Target(args, hasPath, path, type, fieldName, reply) || !End(args, reply)) return;
+    const engine::FieldInfo* field = type->Field(fieldName);
+    if (!field) {
+        reply.Fail("unknown field " + Quoted(fieldName) + " of " + type->name);
+        return;
+    }
+    const engine::Object* receiver = nullptr;
+    if (!field->isStatic) {
+        receiver = Receiver(*type, hasPath, path, reply);
+        if (!receiver) return;
+    }
+    reply.members["value"] = field->get(receiver);
+}
+
+void Driver::Set(CommandLine& args, Reply& reply) {
+    bool hasPath = false;
+    std::string path, fieldName;
+    const engine::TypeInfo* type = nullptr;
+    if (!Target(args, hasPath, path, type, fieldName, reply)) return;
+    const engine::FieldInfo* field = type->Field(fieldName);
+    if (!field) {
+        reply.Fail("unknown field " + Quoted(fieldName) + " of " + type->name);
+        return;
+    }
+    const std::string qualified = type->name + "." + field->name;
+    if (field->isStatic || !field->load) {
+        reply.Fail(qualified + " is a static field; set changes the fields of a component");
+        return;
+    }
+    if (!field->type.IsPlain()) {
+        reply.Fail(qualified + " is of type " + field->type.Describe() + "; set takes int, float, bool and string fields");
+        return;
+    }
+
+    json value;
+    std::string word;
+    if (field->type.kind == engine::FieldKind::String) {
+        value = args.Rest();
+        word = value.get<std::string>();
+    } else {
+        if (!Word(args, "VALUE", word, reply) || !End(args, reply)) return;
+        value = json::parse(word, nullptr, false);
+        const bool fits = !value.is_discarded() &&
+                          (field->type.kind == engine::FieldKind::Bool ? value.is_boolean() : value.is_number());
+        if (!fits) {
+            reply.Fail(qualified + ": expected " + field->type.Describe() + ", got " + Quoted(word));
+            return;
+        }
+    }
+
+    engine::Object* receiver = Receiver(*type, hasPath, path, reply);
+    if (!receiver) return;
+    engine::LoadContext context;
+    context.where = "driver: " + qualified;
+    std::string err;
+    if (!field->load(receiver, value, context, err)) {
+        reply.Fail(qualified + ": expected " + field->type.Describe() + ", got " + Quoted(word) +
+                   (err.empty() ? "" : " (" + err + ")"));
+    }
+}
+
+void Driver::Quality(CommandLine& args, Reply& reply) {
+    if (!End(args, reply)) return;
+    reply.members["preset"] = engine::QualitySettings::GetQualityLevel();
+    reply.members["volume"] = engine::AudioListener::volume();
+}
+
+void Driver::ObjectValue(CommandLine& args, Reply& reply) {
+    engine::GameObject* go = ObjectAt(args, reply);
+    if (!go || !End(args, reply)) return;
+    json value = engine::DescribeObject(go);
+    json components = json::array();
+    for (const auto& c : go->components())
+        if (!c->IsDestroyed()) components.push_back(engine::DescribeComponent(c.get()));
+    if (value.is_object()) value["componentValues"] = std::move(components);
+    reply.members["value"] = std::move(value);
+}
+
+void Driver::Tap(CommandLine& args, Reply& reply) {
+    engine::GameObject* go = ObjectAt(args, reply);
+    if (!go || !End(args, reply)) return;
+    reply.members["handled"] = engine::TapObject(*go);
+}
+
+void Driver::Move(CommandLine& args, Reply& reply) {
+    engine::GameObject* go = ObjectAt(args, reply);
+    if (!go) return;
+    float v[3];
+    const char* names[3] = {"X", "Y", "Z"};
+    for (int i = 0; i < 3; ++i) {
+        std::string word;
+        if (!Word(args, names[i], word, reply)) return;
+        if (!ParseFloat(word, v[i])) {
+            reply.Fail(std::string(names[i]) + ": expected a number, got " + Quoted(word));
+            return;
+        }
+    }
+    if (!End(args, reply)) return;
+    go->transform().SetPosition({v[0], v[1], v[2]});
+}
+
+void Driver::Key(CommandLine& args, Reply& reply) {
+    std::string name;
+    if (!Word(args, "NAME (a key)", name, reply) || !End(args, reply)) return;
+    engine_.PressKey(name);
+}
+
+void Driver::Focus(CommandLine& args, Reply& reply) {
+    std::string word;
+    if (!Word(args, "true or false", word, reply) || !End(args, reply)) return;
+    if (word != "true" && word != "false") {
+        reply.Fail("expected true or false, got " + Quoted(word));
+        return;
+    }
+    engine_.SetFocus(word == "true");
+}
+
+}  // namespace cradle

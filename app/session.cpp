@@ -1,0 +1,104 @@
+#include "app/session.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/engine.h"
+#include "engine/data/scene_loader.h"
+#include "engine/platform/platform.h"
+
+namespace cradle {
+
+std::string GameScenesDir() { return std::string(CRADLE_SOURCE_DIR) + "/scenes"; }
+
+bool ReadRunConfig(const std::string& file, engine::EngineConfig& config, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = file + ": no such file";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = file + ": not valid JSON";
+        return false;
+    }
+    std::string why;
+    if (!engine::EngineConfig::FromJson(doc, config, why)) {
+        error = file + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+uint64_t LastLogSeq(engine::Engine& e) {
+    const auto& entries = e.platform().log.entries();
+    return entries.empty() ? 0 : entries.back().stamp.seq;
+}
+
+}  // namespace
+
+Session::Session() = default;
+
+Session::~Session() {
+    engine_.reset();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir_, ec);
+    }
+}
+
+bool Session::Open(SessionOptions options, std::vector<std::string>& faults) {
+    if (options.config.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cradle-run-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            faults.push_back("cannot make a temporary data directory under " +
+                             std::filesystem::temp_directory_path().string());
+            return false;
+        }
+        tempDir_ = pattern;
+        options.config.dataDir = pattern;
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(options.config.dataDir, ec);
+        if (!std::filesystem::is_directory(options.config.dataDir, ec)) {
+            faults.push_back("cannot make the data directory " + options.config.dataDir);
+            return false;
+        }
+    }
+    dataDir_ = options.config.dataDir;
+    engine_ = std::make_unique<engine::Engine>(options.config);
+
+    const engine::SceneLoader loader(options.scenesDir);
+    if (!loader.Install(*engine_, faults)) return false;
+    std::string first = options.firstScene;
+    if (first.empty()) {
+        if (engine_->buildList().empty()) {
+            faults.push_back(options.scenesDir + "/build.json lists no scenes");
+            return false;
+        }
+        first = engine_->buildList().front();
+    }
+    const uint64_t seqBefore = LastLogSeq(*engine_);
+    if (!engine_->LoadSceneNow(first)) {
+        faults.push_back("the first scene \"" + first + "\" could not be loaded");
+        for (const auto& e : engine_->platform().log.Since(seqBefore))
+            if (e.level == engine::LogLevel::Error) faults.push_back(e.text);
+        faultsLogged_ = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cradle

@@ -1,0 +1,115 @@
+#include "engine/platform/random.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A mixed sequence of every kind of draw, so any change in one mapping shows.
+std::vector<double> Draws(Random& r) {
+    std::vector<double> out;
+    for (int i = 0; i < 300; ++i) {
+        out.push_back(r.Range(0, 10));
+        out.push_back(r.Range(-1000, 1000000));
+        out.push_back(r.Range(-2.0f, 3.0f));
+        out.push_back(r.Value());
+    }
+    return out;
+}
+
+TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
+    Random a(42), b(42);
+    EXPECT_EQ(Draws(a), Draws(b));
+    Random c(7);
+    c.Seed(42);
+    Random d(42);
+    EXPECT_EQ(Draws(c), Draws(d));
+}
+
+TEST(RandomTest, OtherSeedsGiveOtherSequences) {
+    Random a(1), b(2), high(1 + (uint64_t{1} << 32));
+    auto first = Draws(a);
+    EXPECT_NE(first, Draws(b));
+    EXPECT_NE(first, Draws(high));  // the high half of the seed counts too
+}
+
+// The mapping from raw draws is ours: a seeded generator of the standard library
+// fed the same way gives these exact results, on any platform.
+TEST(RandomTest, DrawsFollowTheDocumentedMapping) {
+    Random r(99);
+    std::seed_seq seq{99u, 0u};
+    std::mt19937 reference(seq);
+    for (int i = 0; i < 200; ++i) {
+        const uint32_t raw = static_cast<uint32_t>(reference());
+        ASSERT_EQ(r.Value(), static_cast<float>(raw) / 4294967295.0f);
+    }
+    // A span of 10 rejects no 32-bit draw below 4294967290.
+    for (int i = 0; i < 200; ++i) {
+        uint32_t raw;
+        do raw = static_cast<uint32_t>(reference());
+        while (raw >= 4294967290u);
+        ASSERT_EQ(r.Range(5, 15), 5 + static_cast<int>(raw % 10));
+    }
+}
+
+// Pinned results: a scripted run with a seed replays exactly only while these hold.
+TEST(RandomTest, SeededSequenceIsStable) {
+    Random r(1);
+    std::vector<int> got;
+    for (int i = 0; i < 8; ++i) got.push_back(r.Range(0, 1000));
+    EXPECT_EQ(got, (std::vector<int>{434, 665, 595, 724, 642, 462, 788, 731}));
+}
+
+TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValue) {
+    Random r(3);
+    std::vector<int> counts(6);
+    for (int i = 0; i < 6000; ++i) {
+        int v = r.Range(-3, 3);
+        ASSERT_GE(v, -3);
+        ASSERT_LT(v, 3);
+        counts[static_cast<size_t>(v + 3)]++;
+    }
+    for (int c : counts) {
+        EXPECT_GT(c, 850);  // 1000 expected; far outside only when biased or broken
+        EXPECT_LT(c, 1150);
+    }
+}
+
+TEST(RandomTest, IntRangeEdges) {
+    Random r(5);
+    EXPECT_EQ(r.Range(4, 4), 4);
+    EXPECT_EQ(r.Range(4, 2), 4);
+    EXPECT_EQ(r.Range(7, 8), 7);
+    bool negative = false, positive = false;
+    for (int i = 0; i < 200; ++i) {
+        int v = r.Range(INT_MIN, INT_MAX);
+        ASSERT_LT(v, INT_MAX);
+        negative |= v < 0;
+        positive |= v > 0;
+    }
+    EXPECT_TRUE(negative && positive);
+}
+
+TEST(RandomTest, FloatRangeAndValueStayInside) {
+    Random r(11);
+    float lo = 1, hi = 0;
+    for (int i = 0; i < 20000; ++i) {
+        float v = r.Value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        float f = r.Range(0.1f, 0.7f);
+        ASSERT_GE(f, 0.1f);
+        ASSERT_LE(f, 0.7f);
+    }
+    EXPECT_LT(lo, 0.001f);
+    EXPECT_GT(hi, 0.999f);
+    EXPECT_EQ(r.Range(2.5f, 2.5f), 2.5f);
+}
+
+}  // namespace
+}  // namespace engine
