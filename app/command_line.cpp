@@ -47,13 +47,6 @@ size_t CommandLine::SkipSpaces(size_t at) const {
 
 bool CommandLine::AtEnd() const { return SkipSpaces(pos_) >= line_.size(); }
 
-bool CommandLine::Peek(std::string& word, std::string& error) const {
-    const size_t start = SkipSpaces(pos_);
-    if (start >= line_.size()) return false;
-    size_t end = start;
-    return ReadWord(line_, start, word, end, error);
-}
-
 bool CommandLine::Next(std::string& word, std::string& error) {
     const size_t start = SkipSpaces(pos_);
     if (start >= line_.size()) return false;

@@ -17,8 +17,6 @@ public:
     // The next word, quotes removed. False at the end of the line, or with `error`
     // set when a quote is left open (the reader then stays where it was).
     bool Next(std::string& word, std::string& error);
-    // The next word without taking it.
-    bool Peek(std::string& word, std::string& error) const;
     // Everything after the next run of spaces, as written (trailing spaces removed).
     std::string Rest();
     // Whether only spaces remain.

@@ -61,10 +61,11 @@ Session::~Session() {
 
 bool Session::Open(SessionOptions options, std::vector<std::string>& faults) {
     if (options.config.dataDir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cradle-run-XXXXXX").string();
+        std::error_code ec;
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path(ec);
+        std::string pattern = ((ec ? std::filesystem::path("/tmp") : tmp) / "cradle-run-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) {
-            faults.push_back("cannot make a temporary data directory under " +
-                             std::filesystem::temp_directory_path().string());
+            faults.push_back("cannot make a temporary data directory " + pattern);
             return false;
         }
         tempDir_ = pattern;

@@ -1,10 +1,15 @@
 // The cost of the engine's frame loop over a bare loop of virtual calls: 10,000
 // components whose Update does a trivial increment, run by one Engine::Frame per
 // iteration, against 10,000 heap objects whose virtual Update does the same.
+// Goal: BM_EngineFrame within 3x BM_BareVirtualLoop.
+//
+// BM_ComponentUpdateFloor calls Update on the same components as BM_EngineFrame
+// straight from a vector, with no engine: the floor that the components' own size
+// and place in memory set (each lives on the heap between its game object's
+// allocations, and spans two cache lines), whatever the frame loop does.
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -51,25 +56,48 @@ void BM_BareVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_BareVirtualLoop);
 
-void BM_EngineFrame(benchmark::State& state) {
-    engine::EngineConfig config;
-    config.logToStderr = false;
-    engine::Engine eng(config);
-    auto scene = std::make_unique<engine::Scene>("Bench", 0);
-    for (int i = 0; i < kObjects; ++i) {
-        auto go = std::make_shared<engine::GameObject>("O" + std::to_string(i));
-        go->AddComponent<BenchCounter>();
-        scene->AddRoot(go);
+// 10,000 root objects with one counter each, entered and started.
+struct CounterScene {
+    engine::Engine eng{Quiet()};
+    std::vector<BenchCounter*> counters;
+    CounterScene() {
+        auto scene = std::make_unique<engine::Scene>("Bench", 0);
+        for (int i = 0; i < kObjects; ++i) {
+            auto go = std::make_shared<engine::GameObject>("Counter");
+            counters.push_back(go->AddComponent<BenchCounter>());
+            scene->AddRoot(go);
+        }
+        eng.EnterScene(std::move(scene));
+        eng.Frame(kDt);  // every component starts
     }
-    eng.EnterScene(std::move(scene));
-    eng.Frame(kDt);  // every component starts
+    static engine::EngineConfig Quiet() {
+        engine::EngineConfig config;
+        config.logToStderr = false;
+        return config;
+    }
+};
+
+void BM_EngineFrame(benchmark::State& state) {
+    CounterScene s;
     for (auto _ : state) {
-        eng.Frame(kDt);
+        s.eng.Frame(kDt);
+        benchmark::ClobberMemory();
+    }
+    if (s.counters.front()->count < 2) state.SkipWithError("the components were not updated");
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_EngineFrame);
+
+void BM_ComponentUpdateFloor(benchmark::State& state) {
+    CounterScene s;
+    std::vector<engine::Component*> components(s.counters.begin(), s.counters.end());
+    for (auto _ : state) {
+        for (engine::Component* c : components) c->Update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
-BENCHMARK(BM_EngineFrame);
+BENCHMARK(BM_ComponentUpdateFloor);
 
 }  // namespace
 

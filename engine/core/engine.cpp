@@ -16,7 +16,7 @@ constexpr double kTimeEpsilon = 1e-6;  // a timer whose remainder is below this 
 // Components live apart on the heap; fetching the one a few places ahead in a
 // per-frame list while calling this one hides most of the wait for memory.
 inline void Prefetch(const std::vector<Component*>& list, size_t i) {
-    constexpr size_t kAhead = 32;
+    constexpr size_t kAhead = 16;
     if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
 }
 }  // namespace
@@ -260,10 +260,13 @@ void Engine::Destroy(Object* target) {
 
 void Engine::FlushDestroyed() {
     if (pendingDestroy_.empty()) return;
-    auto batch = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
-    for (auto& o : batch) DestroyNow(o.get());
-    CompactLists();
+    // An OnDestroy may destroy more: those go in this same frame too.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& o : batch) DestroyNow(o.get());
+        CompactLists();
+    }
 }
 
 void Engine::DestroyTree(GameObject& go) {

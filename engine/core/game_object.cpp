@@ -126,6 +126,17 @@ void GameObject::SetParent(GameObject* parent) {
     } else if (scene) {
         scene->AddRoot(self);
     }
+    // The moved subtree belongs to its new scene, and an object built off-world
+    // enters the world with a parent that is in it (and wakes if active there).
+    const bool enters = !inWorld_ && parent && parent->inWorld_;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->scene_ = scene_;
+        if (enters) o->inWorld_ = true;
+        for (auto& c : o->children_) stack.push_back(c.get());
+    }
     const bool nowActive = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
     if (inWorld_ && wasActive != nowActive) {
         if (nowActive) Engine::Current().Activate(*this);

@@ -219,6 +219,15 @@ public:
                         });
     }
 
+    template <class R, class C>
+        requires std::is_base_of_v<C, T>
+    Reflection& op(std::string name, R (C::*method)() const) {
+        return AddOp<R>(std::move(name), ArgKind::None, "", false,
+                        [method](Object* o, const OpArg&) {
+                            return detail::CallAndWrap<R>([&] { return (static_cast<const T*>(o)->*method)(); });
+                        });
+    }
+
     template <class R>
     Reflection& staticOp(std::string name, R (*fn)()) {
         return AddOp<R>(std::move(name), ArgKind::None, "", true,

@@ -111,10 +111,17 @@ void RoutineScheduler::StopAll(const Component& owner) {
 
 void RoutineScheduler::Tick(uint64_t frame, double scaledDelta, double realDelta) {
     ticking_ = true;
+    // Gone routines are noticed on the way, so that the list is compacted only in the
+    // frames that have some, without a second pass over every routine.
+    bool anyGone = false;
     const size_t n = live_.size();
     for (size_t i = 0; i < n; ++i) {
         RoutinePromise* p = live_[i];
-        if (p->stopped || p->finished || p->child) continue;
+        if (p->stopped || p->finished) {
+            anyGone = true;
+            continue;
+        }
+        if (p->child) continue;
         bool ready = false;
         switch (p->wait) {
             case WaitKind::None: ready = true; break;
@@ -132,16 +139,16 @@ void RoutineScheduler::Tick(uint64_t frame, double scaledDelta, double realDelta
         }
         if (!ready) continue;
         p->wait = WaitKind::None;
-        p->until = nullptr;
+        if (p->until) p->until = nullptr;
         RoutineCoroutine::from_promise(*p).resume();
+        anyGone = anyGone || p->stopped || p->finished;
     }
     ticking_ = false;
-    Compact();
+    if (anyGone) Compact();
 }
 
 void RoutineScheduler::Compact() {
     auto done = [](RoutinePromise* p) { return p->stopped || p->finished; };
-    if (std::none_of(live_.begin(), live_.end(), done)) return;
     std::vector<RoutinePromise*> gone;
     auto keep = std::stable_partition(live_.begin(), live_.end(), [&](RoutinePromise* p) { return !done(p); });
     gone.assign(keep, live_.end());

@@ -50,7 +50,7 @@ TEST(CommandLine, OpenQuoteIsAnErrorAndTakesNothing) {
     CommandLine args("tap @\"Canvas/Open");
     std::string w, e;
     ASSERT_TRUE(args.Next(w, e));
-    EXPECT_FALSE(args.Peek(w, e));
+    EXPECT_FALSE(args.Next(w, e));
     EXPECT_FALSE(e.empty());
     EXPECT_EQ(args.Rest(), "@\"Canvas/Open");  // the reader stayed before the bad word
 }
@@ -75,17 +75,6 @@ TEST(CommandLine, RestIsTheLineAsWritten) {
         EXPECT_EQ(args.Rest(), c.rest) << c.line;
         EXPECT_TRUE(args.AtEnd());
     }
-}
-
-TEST(CommandLine, PeekLeavesTheWord) {
-    CommandLine args("get @Probe DriverProbe.count");
-    std::string w, e;
-    ASSERT_TRUE(args.Next(w, e));
-    ASSERT_TRUE(args.Peek(w, e));
-    EXPECT_EQ(w, "@Probe");
-    ASSERT_TRUE(args.Next(w, e));
-    EXPECT_EQ(w, "@Probe");
-    EXPECT_FALSE(args.AtEnd());
 }
 
 }  // namespace

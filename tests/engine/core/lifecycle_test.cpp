@@ -32,8 +32,9 @@ class LifeProbe : public engine::Component {
 public:
     std::string label;
     int updates = 0, lateUpdates = 0, fixedUpdates = 0;
-    // Called at each OnDisable, to look at the tree while it is being disabled.
-    static inline std::function<void(LifeProbe&)> onDisable;
+    // Called at each OnDisable (to look at the tree while it is being disabled) and
+    // at each OnDestroy.
+    static inline std::function<void(LifeProbe&)> onDisable, onDestroy;
 
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
@@ -47,7 +48,10 @@ public:
         Note("OnDisable");
         if (onDisable) onDisable(*this);
     }
-    void OnDestroy() override { Note("OnDestroy"); }
+    void OnDestroy() override {
+        Note("OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
 
 private:
     void Note(const char* what) { gLog.push_back(name() + label + "." + what); }
@@ -80,7 +84,7 @@ struct World {
         b->SetActive(false);
         pending->AddRoot(r);
     }
-    ~World() { LifeProbe::onDisable = nullptr; }
+    ~World() { LifeProbe::onDisable = LifeProbe::onDestroy = nullptr; }
 
     void Enter() { eng.EnterScene(std::move(pending)); }
     // A "frame" line marks where each frame begins.
@@ -235,6 +239,19 @@ const LifecycleCase kLifecycleCases[] = {
          w.Step();
      },
      {"B.Awake", "B.OnEnable", "frame", "B.Start", "B.Update", "B.OnDisable", "frame", "B.OnDestroy"}},
+    {"DestroyFromOnDestroyInTheSameFrame", true,
+     [](World& w) {
+         w.b->SetActive(true);
+         w.Step();
+         LifeProbe::onDestroy = [&w](LifeProbe& p) {
+             if (p.name() == "A1") engine::Destroy(w.b.Get());
+         };
+         engine::Destroy(w.a1.Get());
+         w.Step(2);
+     },
+     {"B.Awake", "B.OnEnable", "frame", "B.Start", "B.Update", "frame", "A1.OnDisable", "A1.OnDestroy", "B.OnDisable",
+      "B.OnDestroy", "frame"},
+     [](World& w) { EXPECT_EQ(w.bProbe->updates, 2); }},
     {"ComponentAddedToActiveObject", true,
      [](World& w) {
          w.a->AddComponent<LifeProbe>();
@@ -274,6 +291,35 @@ const LifecycleCase kLifecycleCases[] = {
          w.Step();
      },
      {"frame", "Solo.Awake", "Solo.OnEnable", "frame", "Solo.Start", "Solo.Update"}},
+    {"ReparentUnderInactiveAndBack", true,
+     [](World& w) {
+         w.a1->SetParent(w.b.Get());
+         w.Step();
+         w.a1->SetParent(w.root.Get());
+         w.Step();
+     },
+     {"A1.OnDisable", "frame", "A1.OnEnable", "frame"},
+     [](World& w) {
+         EXPECT_EQ(w.a1->Path(), "Root/A1");
+         EXPECT_EQ(w.a1Probe->updates, 2);
+     }},
+    {"OffWorldObjectParentedUnderLiveObject", true,
+     [](World& w) {
+         auto loose = std::make_shared<GameObject>("Loose");
+         loose->AddComponent<LifeProbe>();
+         GameObject::Create("LooseChild", loose.get())->AddComponent<LifeProbe>();
+         w.Mark("built");
+         loose->SetParent(w.a.Get());
+         w.Step();
+     },
+     {"built", "Loose.Awake", "Loose.OnEnable", "LooseChild.Awake", "LooseChild.OnEnable", "frame", "Loose.Start",
+      "LooseChild.Start", "Loose.Update", "LooseChild.Update"},
+     [](World& w) {
+         GameObject* child = w.eng.FindObject("Root/A/Loose/LooseChild");
+         ASSERT_NE(child, nullptr);
+         EXPECT_TRUE(child->activeInHierarchy());
+         EXPECT_EQ(child->scene(), w.eng.activeScene());
+     }},
     {"SceneChangeAtEndOfFrame", true,
      [](World& w) {
          w.eng.SetSceneFactory(NextScene);

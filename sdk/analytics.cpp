@@ -1,0 +1,86 @@
+#include "sdk/analytics.h"
+
+#include <algorithm>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
+
+namespace sdk {
+
+Analytics::Analytics(engine::Journal& journal, engine::Files* files, size_t keep)
+    : journal_(journal), files_(files), keep_(std::max<size_t>(keep, 1)) {}
+
+void Analytics::Initialize() { ++initializeCalls_; }
+
+void Analytics::LogEvent(std::string name, AnalyticsParams params) {
+    AnalyticsEvent e{journal_.Next(), std::move(name), std::move(params)};
+    if (files_ && !appendFailed_ && !files_->AppendText(kFileName, JsonLine(e) + "\n")) {
+        appendFailed_ = true;
+        engine::LogWarning(std::string("Analytics: could not append to ") + kFileName +
+                           " in the data directory; further events are kept in memory only");
+    }
+    events_.push_back(std::move(e));
+    if (events_.size() > keep_) events_.pop_front();
+}
+
+std::vector<AnalyticsEvent> Analytics::Since(uint64_t seq) const {
+    // Sequence numbers only grow, so the events after `seq` are one tail of the list.
+    const auto first = std::upper_bound(events_.begin(), events_.end(), seq,
+                                        [](uint64_t s, const AnalyticsEvent& e) { return s < e.stamp.seq; });
+    return {first, events_.end()};
+}
+
+std::string Analytics::JsonLine(const AnalyticsEvent& e) {
+    nlohmann::ordered_json params = nlohmann::ordered_json::array();
+    for (const auto& [n, v] : e.params) params.push_back({n, v});
+    nlohmann::ordered_json line;
+    line["seq"] = e.stamp.seq;
+    line["frame"] = e.stamp.frame;
+    line["realtime"] = e.stamp.realtime;
+    line["name"] = e.name;
+    line["params"] = std::move(params);
+    // Text that is not UTF-8 is written with replacement characters rather than refused.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+namespace {
+
+// Each service lives with its engine. The engine's main-thread queue always holds
+// a token of the service: draining the queue posts it again, and destroying the
+// engine destroys the queue and the token with it. An expired token marks a gone
+// engine, so an engine made later at the same address is not mistaken for it.
+struct Run {
+    engine::Engine* engine;
+    std::weak_ptr<const void> alive;
+    std::unique_ptr<Analytics> service;
+};
+
+struct KeepAlive {
+    engine::Engine* engine;
+    std::shared_ptr<const void> token;
+    void operator()() const { engine->Post(*this); }
+};
+
+std::vector<Run>& Runs() {
+    static std::vector<Run> runs;
+    return runs;
+}
+
+}  // namespace
+
+Analytics& analytics() {
+    engine::Engine& current = engine::Engine::Current();
+    auto& runs = Runs();
+    std::erase_if(runs, [](const Run& r) { return r.alive.expired(); });
+    for (auto& r : runs)
+        if (r.engine == &current) return *r.service;
+    auto token = std::make_shared<const int>(0);
+    current.Post(KeepAlive{&current, token});
+    engine::Platform& platform = current.platform();
+    runs.push_back({&current, token, std::make_unique<Analytics>(platform.journal, platform.files.get())});
+    return *runs.back().service;
+}
+
+}  // namespace sdk
