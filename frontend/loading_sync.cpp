@@ -1,5 +1,9 @@
 #include "frontend/loading_sync.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "engine/core/scene_manager.h"
 #include "engine/platform/log.h"
 #include "engine/time/time.h"
@@ -11,8 +15,14 @@ CRADLE_REGISTER(LoadingSync)
 
 namespace {
 
+std::string Seconds(float s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
 void CheckData(const LoadingSync& s, std::vector<std::string>& faults) {
-    if (!(s.waitTime > 0)) faults.push_back("waitTime: must be more than 0 seconds, is " + std::to_string(s.waitTime));
+    if (!(s.waitTime > 0)) faults.push_back("waitTime: must be more than 0 seconds, is " + Seconds(s.waitTime));
     if (!s.fillerAsync) faults.push_back("fillerAsync: no image set; the bar cannot fill");
 }
 

@@ -33,7 +33,6 @@ namespace {
 
 // Level indexes every menu scene must offer: both modes, 0 to 15.
 constexpr size_t kLevelCount = 16;
-constexpr int kCoinVideoAmount = 50;
 constexpr int kFreeCoins = 500;
 constexpr int kFirstLevelOfMode1 = 0;
 constexpr int kFirstLevelOfMode2 = 10;

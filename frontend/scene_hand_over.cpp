@@ -1,5 +1,8 @@
 #include "frontend/scene_hand_over.h"
 
+#include <sstream>
+#include <vector>
+
 #include "engine/core/scene_manager.h"
 
 namespace frontend {
@@ -8,9 +11,15 @@ CRADLE_REGISTER(SceneHandOver)
 
 namespace {
 
+std::string Seconds(float s) {
+    std::ostringstream out;
+    out << s;
+    return out.str();
+}
+
 void CheckData(const SceneHandOver& s, std::vector<std::string>& faults) {
     if (s.sceneName.empty()) faults.push_back("sceneName: no scene named");
-    if (!(s.delay >= 0)) faults.push_back("delay: must be 0 seconds or more, is " + std::to_string(s.delay));
+    if (!(s.delay >= 0)) faults.push_back("delay: must be 0 seconds or more, is " + Seconds(s.delay));
 }
 
 }  // namespace

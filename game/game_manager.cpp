@@ -186,8 +186,10 @@ void GameManager::Awake() {
     const int level = StoredLevel();
     currentLevelNo = level;
     timeRemaining = HasEntry(LevelTime, level, "LevelTime") ? static_cast<float>(LevelTime[level]) : 0;
-    timerIsRunning = true;
-    if (HasEntry(levels, level, "levels") && levels[level]) {
+    // A stored index without a level object has nothing to play: no countdown runs.
+    const bool playable = HasEntry(levels, level, "levels") && levels[level];
+    timerIsRunning = playable;
+    if (playable) {
         currentLevel = levels[level];
         currentLevel->SetActive(true);
         levelManager = engine::Ref<LevelManager>(currentLevel->GetComponent<LevelManager>());

@@ -10,6 +10,11 @@
 namespace engine {
 
 namespace {
+// Engines alive in this process, newest last; the newest is the current one.
+std::vector<Engine*>& Live() {
+    static std::vector<Engine*> live;
+    return live;
+}
 Engine* current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;  // a timer whose remainder is below this has run out
 
@@ -25,7 +30,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     platform_ = std::make_unique<Platform>(config_, time_);
     physics_ = std::make_unique<Physics>();
     // Current only once its services exist, so that logging always finds them.
-    previous_ = current;
+    Live().push_back(this);
     current = this;
 }
 
@@ -45,7 +50,8 @@ Engine::~Engine() {
     scene_.reset();
     platform_->prefs.Save();
     physics_.reset();
-    current = previous_;
+    std::erase(Live(), this);
+    current = Live().empty() ? nullptr : Live().back();
 }
 
 Engine& Engine::Current() {

@@ -55,6 +55,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    // The newest engine still alive.
     static Engine& Current();
     static bool HasCurrent();
 
@@ -165,7 +166,6 @@ private:
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
 
-    Engine* previous_ = nullptr;
 };
 
 // Shortcuts for game code.

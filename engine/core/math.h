@@ -88,12 +88,13 @@ inline Vec3 Quat::ToEuler() const {
     const double m02 = 2.0 * (qx * qz + qw * qy), m22 = 1.0 - 2.0 * (qx * qx + qy * qy);
     const double m10 = 2.0 * (qx * qy + qw * qz), m11 = 1.0 - 2.0 * (qx * qx + qz * qz);
     const double cosX = std::sqrt(m02 * m02 + m22 * m22);
-    const float ex = static_cast<float>(std::atan2(sinX, cosX));
-    float ey, ez;
+    float ex, ey, ez;
     if (cosX < 1e-5) {
+        ex = std::copysign(kPi / 2, static_cast<float>(sinX));
         ey = static_cast<float>(std::atan2(2.0 * (qw * qy - qx * qz), 1.0 - 2.0 * (qy * qy + qz * qz)));
         ez = 0;
     } else {
+        ex = static_cast<float>(std::atan2(sinX, cosX));
         ey = static_cast<float>(std::atan2(m02, m22));
         ez = static_cast<float>(std::atan2(m10, m11));
     }

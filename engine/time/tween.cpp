@@ -7,6 +7,10 @@
 
 namespace engine {
 
+namespace {
+constexpr double kTimeEpsilon = 1e-6;  // a tween with less than this left has ended
+}  // namespace
+
 TweenHandle Tweens::Value(Component& owner, float from, float to, float duration, std::function<void(float)> onUpdate,
                           std::function<void()> onComplete) {
     Tween t{nextId_++, std::static_pointer_cast<Component>(owner.shared_from_this()), from, to, duration, 0,
@@ -33,9 +37,11 @@ void Tweens::Tick(uint64_t frame, double scaledDelta) {
         if (!owner || owner->IsDestroyed()) { tweens_[i].done = true; continue; }
         tweens_[i].elapsed += scaledDelta;
         const double d = tweens_[i].duration;
-        const double k = d <= 0 ? 1.0 : std::min(1.0, tweens_[i].elapsed / d);
+        // Done once less than the timers' epsilon is left, as waits and scheduled
+        // calls are: a 0.1 s tween at 60 frames a second ends in its 6th frame.
+        const bool last = tweens_[i].elapsed + kTimeEpsilon >= d;
+        const double k = last ? 1.0 : tweens_[i].elapsed / d;
         const float value = tweens_[i].from + static_cast<float>((tweens_[i].to - tweens_[i].from) * k);
-        const bool last = k >= 1.0 - 1e-9;
         if (last) tweens_[i].done = true;
         auto onUpdate = tweens_[i].onUpdate;
         auto onComplete = last ? tweens_[i].onComplete : nullptr;

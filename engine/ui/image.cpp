@@ -10,7 +10,7 @@ void Image::reflect(Reflection<Image>& r) {
         .field("fillAmount", &Image::fillAmount)
         .field("fillMethod", &Image::fillMethod)
         .field("fillOrigin", &Image::fillOrigin)
-        .field("type", &Image::type)
+        .field("imageType", &Image::imageType)
         .field("raycastTarget", &Image::raycastTarget)
         .op("SetFillAmount", &Image::SetFillAmount)
         .op("SetSprite", &Image::SetSprite)

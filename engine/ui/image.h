@@ -21,7 +21,7 @@ public:
     UnitFloat fillAmount = 1;  // always within 0..1, whoever writes it
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;        // Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial360: 0 bottom, 1 right, 2 top, 3 left
-    ImageType type = ImageType::Simple;
+    ImageType imageType = ImageType::Simple;  // "type" names the component in scene files
     bool raycastTarget = true;  // takes clicks for a button of its object
 
     void SetFillAmount(float amount) { fillAmount = amount; }

@@ -8,8 +8,10 @@
 //     B    [LifeProbe]   (inactive)
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,13 +33,16 @@ class LifeProbe : public engine::Component {
     CRADLE_COMPONENT(LifeProbe)
 public:
     std::string label;
-    int updates = 0, lateUpdates = 0, fixedUpdates = 0;
+    int updates = 0, lateUpdates = 0, fixedUpdates = 0, enables = 0, disables = 0;
     // Called at each OnDisable (to look at the tree while it is being disabled) and
     // at each OnDestroy.
     static inline std::function<void(LifeProbe&)> onDisable, onDestroy;
 
     void Awake() override { Note("Awake"); }
-    void OnEnable() override { Note("OnEnable"); }
+    void OnEnable() override {
+        ++enables;
+        Note("OnEnable");
+    }
     void Start() override { Note("Start"); }
     void Update() override {
         if (updates++ == 0) Note("Update");
@@ -45,6 +50,7 @@ public:
     void FixedUpdate() override { ++fixedUpdates; }
     void LateUpdate() override { ++lateUpdates; }
     void OnDisable() override {
+        ++disables;
         Note("OnDisable");
         if (onDisable) onDisable(*this);
     }
@@ -374,6 +380,52 @@ TEST(LifecycleDisable, WholeSubtreeIsInactiveAtEachOnDisable) {
         else w.root->SetActive(false);
         w.Step();
         EXPECT_EQ(seen, 4);
+    }
+}
+
+// A long run of activations, enablings and moves in the tree: after each, every
+// component has had exactly one more OnEnable than OnDisable while it is active and
+// enabled (else as many), and the next frame updates exactly those components.
+TEST(LifecycleSequence, NotificationsPairUpAndUpdatesFollowActivity) {
+    World w;
+    w.Enter();
+    w.Step();
+    const std::vector<Ref<GameObject>> objects = {w.root, w.a, w.a1, w.b};
+    const std::vector<Ref<LifeProbe>> probes = {w.rootProbe, w.rootProbe2, w.aProbe, w.a1Probe, w.bProbe};
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        switch (next(3)) {
+            case 0: {
+                auto& o = objects[next(4)];
+                o->SetActive(!o->activeSelf());
+                break;
+            }
+            case 1: {
+                auto& p = probes[next(5)];
+                p->SetEnabled(!p->enabled());
+                break;
+            }
+            case 2: {
+                // A move under another object (a move that would make a cycle is refused).
+                auto& o = objects[1 + next(3)];
+                o->SetParent(objects[next(4)].Get());
+                break;
+            }
+        }
+        std::vector<int> before;
+        for (auto& p : probes) {
+            EXPECT_EQ(p->enables - p->disables, p->isActiveAndEnabled() ? 1 : 0) << p->name() << p->label;
+            before.push_back(p->updates);
+        }
+        w.Step();
+        for (size_t i = 0; i < probes.size(); ++i)
+            EXPECT_EQ(probes[i]->updates - before[i], probes[i]->isActiveAndEnabled() ? 1 : 0)
+                << probes[i]->name() << probes[i]->label;
     }
 }
 

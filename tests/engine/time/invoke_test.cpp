@@ -115,8 +115,9 @@ TEST(InvokeTiming, SeveralCallsRunInTheirOwnFrames) {
     f.pinger->Invoke("Pong", 0.25f);
     f.pinger->Invoke("Ping", 0.5f);
     f.pinger->Invoke("Pong", 1);
+    f.pinger->Invoke("Ping", 0.1f);  // a little over 0.1 s as a float: still 6 frames
     f.Step(70);
-    EXPECT_EQ(f.pinger->pings, (std::vector<uint64_t>{30}));
+    EXPECT_EQ(f.pinger->pings, (std::vector<uint64_t>{6, 30}));
     EXPECT_EQ(f.pinger->pongs, (std::vector<uint64_t>{15, 60}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,7 @@ struct WaitCase {
 const WaitCase kWaitCases[] = {
     {"WaitSecondsTwo", 1, [](uint64_t) { return Seconds({2}); }, {120}},
     {"WaitSecondsHalf", 1, [](uint64_t) { return Seconds({0.5f}); }, {30}},
+    {"WaitSecondsTenth", 1, [](uint64_t) { return Seconds({0.1f}); }, {6}},
     {"WaitSecondsBackToBack", 1, [](uint64_t) { return Seconds({1, 1}); }, {60, 120}},
     {"WaitSecondsAtHalfScale", 0.5f, [](uint64_t) { return Seconds({1}); }, {120}},
     {"WaitSecondsAtScaleZero", 0, [](uint64_t) { return Seconds({0.1f}); }, {}},

@@ -107,9 +107,9 @@ TEST_F(ImageTest, EnumsReadByName) {
     engine::LoadContext ctx;
     std::string err;
     const auto& type = Image::StaticType();
-    ASSERT_TRUE(type.Field("type")->load(image, "Filled", ctx, err));
+    ASSERT_TRUE(type.Field("imageType")->load(image, "Filled", ctx, err));
     ASSERT_TRUE(type.Field("fillMethod")->load(image, "Radial360", ctx, err));
-    EXPECT_EQ(image->type, engine::ImageType::Filled);
+    EXPECT_EQ(image->imageType, engine::ImageType::Filled);
     EXPECT_EQ(image->fillMethod, engine::FillMethod::Radial360);
     EXPECT_FALSE(type.Field("fillMethod")->load(image, "Diagonal", ctx, err));
 }

@@ -50,7 +50,7 @@ const std::vector<TypeNames> kTypes = {
       {"IsAnimating", ArgKind::None, true}}},
     {"Image",
      {{"sprite", nullptr}, {"color", kWhite}, {"fillAmount", 1.0}, {"fillMethod", "Horizontal"}, {"fillOrigin", 0},
-      {"type", "Simple"}, {"raycastTarget", true}},
+      {"imageType", "Simple"}, {"raycastTarget", true}},
      {{"SetFillAmount", ArgKind::Float}, {"SetSprite", ArgKind::String}, {"SetEnabled", ArgKind::Bool}}},
     {"RawImage", {{"texture", nullptr}, {"color", kWhite}}, {{"SetEnabled", ArgKind::Bool}}},
     {"Button",
