@@ -40,8 +40,8 @@ const Driver::Command Driver::kCommands[] = {
     {"clock", &Driver::ClockTime},
     {"net", &Driver::Net},
     {"quit", &Driver::Quit},
+    {"events", &Driver::Events},
     // These come with the systems they read.
-    {"events", &Driver::Unavailable},
     {"notifications", &Driver::Unavailable},
     {"ads", &Driver::Unavailable},
     {"attribution", &Driver::Unavailable},

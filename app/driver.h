@@ -86,6 +86,7 @@ private:
     void PrefList(CommandLine& args, Reply& reply);
     void LogLines(CommandLine& args, Reply& reply);
     void Urls(CommandLine& args, Reply& reply);
+    void Events(CommandLine& args, Reply& reply);
     void ClockTime(CommandLine& args, Reply& reply);
     void Net(CommandLine& args, Reply& reply);
     void Quit(CommandLine& args, Reply& reply);
@@ -108,7 +109,8 @@ private:
     engine::Engine& engine_;
     DriverOptions options_;
     uint64_t logCursor_ = 0;  // seq of the last log line answered
-    uint64_t urlCursor_ = 0;  // seq of the last opened URL answered
+    uint64_t urlCursor_ = 0;    // seq of the last opened URL answered
+    uint64_t eventCursor_ = 0;  // seq of the last analytics event answered
     bool quit_ = false;
 };
 

@@ -1,5 +1,6 @@
 // The driver's commands on the world outside the game: the prefs store, the debug
-// log, opened URLs, the local clock, the network and the end of the run.
+// log, opened URLs, analytics events, the local clock, the network and the end of
+// the run.
 #include <string>
 
 #include "app/command_line.h"
@@ -7,6 +8,7 @@
 #include "app/parse.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "sdk/analytics.h"
 
 namespace cradle {
 
@@ -132,6 +134,20 @@ void Driver::Quit(CommandLine& args, Reply& reply) {
     // The phone closing the app: what is stored reaches the disk, and the run ends.
     engine_.platform().prefs.Save();
     quit_ = true;
+}
+
+void Driver::Events(CommandLine& args, Reply& reply) {
+    if (!End(args, reply)) return;
+    json events = json::array();
+    for (const auto& e : sdk::analytics().Since(eventCursor_)) {
+        json params = json::array();
+        for (const auto& [name, value] : e.params) params.push_back(json::array({name, value}));
+        json entry = {{"name", e.name}, {"params", std::move(params)}};
+        AddStamp(entry, e.stamp);
+        events.push_back(std::move(entry));
+        eventCursor_ = e.stamp.seq;
+    }
+    reply.members["value"] = std::move(events);
 }
 
 }  // namespace cradle

@@ -306,7 +306,8 @@ TEST(DriverScript, FixtureScriptAnswersLineByLine) {
         {"get @Runner DriverProbe.updates", Value(1)},
         // Mistakes.
         {"xyz", Fails("unknown command \"xyz\""), [](const json& a) { EXPECT_EQ(a.size(), 2u) << a; }},
-        {"events", Fails("events: not available in this build")},
+        {"events", Ok({{"value", json::array()}})},
+        {"notifications", Fails("notifications: not available in this build")},
         {"ads mediation rewarded fill", Fails("ads: not available in this build")},
         {"screenshot shot.png", Fails("screenshot: not available in this build")},
         {"frames -1", Fails("expected a number of frames")},
