@@ -45,42 +45,12 @@ std::string Analytics::JsonLine(const AnalyticsEvent& e) {
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-namespace {
-
-// Each service lives with its engine. The engine's main-thread queue always holds
-// a token of the service: draining the queue posts it again, and destroying the
-// engine destroys the queue and the token with it. An expired token marks a gone
-// engine, so an engine made later at the same address is not mistaken for it.
-struct Run {
-    engine::Engine* engine;
-    std::weak_ptr<const void> alive;
-    std::unique_ptr<Analytics> service;
-};
-
-struct KeepAlive {
-    engine::Engine* engine;
-    std::shared_ptr<const void> token;
-    void operator()() const { engine->Post(*this); }
-};
-
-std::vector<Run>& Runs() {
-    static std::vector<Run> runs;
-    return runs;
-}
-
-}  // namespace
-
 Analytics& analytics() {
     engine::Engine& current = engine::Engine::Current();
-    auto& runs = Runs();
-    std::erase_if(runs, [](const Run& r) { return r.alive.expired(); });
-    for (auto& r : runs)
-        if (r.engine == &current) return *r.service;
-    auto token = std::make_shared<const int>(0);
-    current.Post(KeepAlive{&current, token});
-    engine::Platform& platform = current.platform();
-    runs.push_back({&current, token, std::make_unique<Analytics>(platform.journal, platform.files.get())});
-    return *runs.back().service;
+    return current.Service<Analytics>([&current] {
+        engine::Platform& platform = current.platform();
+        return std::make_unique<Analytics>(platform.journal, platform.files.get());
+    });
 }
 
 }  // namespace sdk

@@ -48,6 +48,7 @@ Engine::~Engine() {
     routines_.Clear();
     tweens_.Clear();
     scene_.reset();
+    services_.clear();
     platform_->prefs.Save();
     physics_.reset();
     std::erase(Live(), this);

@@ -17,6 +17,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine_config.h"
@@ -109,6 +111,15 @@ public:
     void AddIKSource(Component& animator);
     void RemoveIKSource(Component& animator);
 
+    // A service that lives as long as this engine (the SDK stand-ins of one run),
+    // made by `make` on first use.
+    template <class T, class Make>
+    T& Service(Make&& make) {
+        auto& slot = services_[std::type_index(typeid(T))];
+        if (!slot) slot = std::shared_ptr<void>(make());
+        return *static_cast<T*>(slot.get());
+    }
+
     // The main-thread queue: any thread may post; the frame loop drains it.
     void Post(std::function<void()> work);
 
@@ -162,6 +173,8 @@ private:
 
     std::set<std::string> pendingKeys_, keysDown_;
     bool focused_ = true;
+
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;

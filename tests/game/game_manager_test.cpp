@@ -1,0 +1,448 @@
+// The gameplay controller in the real "GamePlay" scene: level start, the moving-on
+// table with its unlocks, the ends of a level (each only once), the countdown and
+// its display, continue and cancel, double coins, the final-level completion, the
+// panels and the time scale, the medium-rectangle wait, and the analytics events
+// each placed after its ad call.
+#include "game/game_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ads/home_screen.h"
+#include "ads/home_screen1.h"
+#include "ads/reward_dispatch.h"
+#include "engine/ui/audio_source.h"
+#include "game/level_manager.h"
+#include "tests/game/gameplay_fixture.h"
+
+namespace {
+
+using game::GameManager;
+using game_test::EventTexts;
+using game_test::GamePlayTest;
+
+const std::string kLevelPath = "Levels/Level";
+
+class GameManagerTest : public GamePlayTest {
+public:
+    engine::AudioSource& Sound(const std::string& name) {
+        return *Obj("Sounds/" + name).GetComponent<engine::AudioSource>();
+    }
+    // What the reward dispatch does once the rewarded video has paid.
+    void EarnReward() { ads::GiveReward(); }
+    // The countdown runs out in the next two frames.
+    void RunOutOfTime(GameManager& gm) {
+        gm.timeRemaining = 0.01f;
+        Frames(2);
+    }
+};
+
+TEST_F(GameManagerTest, StartsTheStoredLevel) {
+    for (int level : {0, 9, 15}) {
+        SCOPED_TRACE(level);
+        engine::Time::SetTimeScale(0);  // the level start sets it back to 1
+        GameManager& gm = Play(level);
+        EXPECT_EQ(gm.currentLevelNo, level);
+        EXPECT_EQ(GameManager::GetLevelNumber(), level);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(Shown(kLevelPath + std::to_string(i)), i == level) << i;
+        EXPECT_EQ(gm.currentLevel.Get(), &Obj(kLevelPath + std::to_string(level)));
+        EXPECT_EQ(gm.levelManager.Get(), Obj(kLevelPath + std::to_string(level)).GetComponent<game::LevelManager>());
+        EXPECT_FLOAT_EQ(gm.timeRemaining, static_cast<float>(gm.LevelTime[level]));  // the first frame ran at scale 0
+        EXPECT_TRUE(gm.timerIsRunning);
+        EXPECT_EQ(gm.instructionText->text, gm.levelsTask[level]);
+        EXPECT_EQ(gm.LevelInfo->text, gm.levelsTask[level]);
+        EXPECT_TRUE(Shown("Canvas/InstructionsPanel"));
+        EXPECT_FLOAT_EQ(Scale(), 1);
+        EXPECT_FALSE(gm.isComplete);
+        EXPECT_FALSE(gm.isFailed);
+    }
+}
+
+TEST_F(GameManagerTest, StoredLevelWithoutAnEntryIsLoggedAndPlaysNothing) {
+    for (int level : {-1, 16, 40}) {
+        SCOPED_TRACE(level);
+        const uint64_t mark = Mark();
+        GameManager& gm = Play(level);
+        for (int i = 0; i < 16; ++i) EXPECT_FALSE(Shown(kLevelPath + std::to_string(i)));
+        EXPECT_FALSE(gm.timerIsRunning);
+        EXPECT_EQ(CountLog(mark, "GameManager: level " + std::to_string(level) + " has no entry in levels (16 entries)"), 1);
+        gm.TaskBtn();  // no script: nothing runs
+        gm.LevelCompleted();
+        EXPECT_EQ(Coins(), 0);
+    }
+}
+
+// Completing (then Next) or skipping (by video) moves on by the successor table,
+// unlocking the index after the level just played.
+TEST_F(GameManagerTest, MovingOnFollowsTheSuccessorTable) {
+    struct Step { int level, next; };
+    const Step table[] = {{0, 1}, {1, 2}, {7, 8}, {8, 0}, {9, 10}, {10, 11}, {14, 15}, {15, 10}};
+    struct Route {
+        const char* name;
+        std::function<void(GameManagerTest&, GameManager&)> leave;
+        bool pays;
+    };
+    const Route routes[] = {
+        {"next level",
+         [](GameManagerTest& t, GameManager& gm) {
+             gm.LevelCompleted();
+             EXPECT_TRUE(t.Tap("Canvas/LevelCompleted/NextButton"));
+         },
+         true},
+        {"skip by video",
+         [](GameManagerTest& t, GameManager&) {
+             EXPECT_TRUE(t.Tap("Canvas/HUD/SkipButton"));
+             EXPECT_FLOAT_EQ(t.Scale(), 0);
+             EXPECT_TRUE(t.Tap("Canvas/SkipLevelPanel/WatchVideoButton"));
+             EXPECT_EQ(ads::HomeScreen::rewardString, "SkipLevel");
+             t.EarnReward();
+         },
+         false},
+    };
+    for (const auto& route : routes)
+        for (const auto& step : table) {
+            SCOPED_TRACE(std::string(route.name) + " from " + std::to_string(step.level));
+            engine::prefs().SetInt("Coins", 0);
+            engine::prefs().SetString(game::keys::LevelKey(step.level + 1), "");
+            GameManager& gm = Play(step.level);
+            route.leave(*this, gm);
+            EXPECT_TRUE(Unlocked(step.level + 1));
+            EXPECT_FLOAT_EQ(Scale(), 1);
+            EXPECT_EQ(Coins(), route.pays ? gm.levelCoins[step.level] : 0);
+            Frames(59);
+            EXPECT_EQ(StoredLevel(), step.level);
+            EXPECT_FALSE(Shown("Canvas/Loading"));
+            Frames(1);  // 1 s of scaled time after the press
+            EXPECT_EQ(StoredLevel(), step.next);
+            EXPECT_TRUE(Shown("Canvas/Loading"));
+        }
+}
+
+TEST_F(GameManagerTest, OnlyTheFirstEndOfALevelCounts) {
+    enum End { Complete, Fail };
+    struct Case {
+        const char* name;
+        std::vector<End> ends;
+    };
+    const Case cases[] = {
+        {"complete twice", {Complete, Complete}},
+        {"fail after completing", {Complete, Fail}},
+        {"complete after failing", {Fail, Complete}},
+        {"fail twice", {Fail, Fail}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::prefs().SetInt("Coins", 0);
+        engine::prefs().SetString("Level4", "");
+        GameManager& gm = Play(3);
+        const uint64_t mark = Mark();
+        for (End e : c.ends) e == Complete ? gm.LevelCompleted() : gm.LevelFailed();
+        const bool completed = c.ends.front() == Complete;
+        EXPECT_EQ(gm.isComplete, completed);
+        EXPECT_EQ(gm.isFailed, !completed);
+        EXPECT_EQ(Shown("Canvas/LevelCompleted"), completed);
+        EXPECT_EQ(Shown("Canvas/LevelFailedPanel"), !completed);
+        EXPECT_FALSE(Shown("Canvas/Controls"));
+        EXPECT_FALSE(gm.timerIsRunning);
+        EXPECT_EQ(Coins(), completed ? gm.levelCoins[3] : 0);
+        EXPECT_EQ(Unlocked(4), completed);
+        EXPECT_EQ(EventTexts(EventsSince(mark)),
+                  std::vector<std::string>{completed ? "LevelComplete(LevelIndex=3)" : "LevelFailed(LevelIndex=3)"});
+    }
+}
+
+TEST_F(GameManagerTest, CountdownShowsMinutesAndSecondsOfOneSecondMore) {
+    struct Case { float seconds; const char* shown; };
+    const Case table[] = {
+        {119.5f, "02:00"}, {120, "02:01"}, {59, "01:00"}, {58.9f, "00:59"}, {0.3f, "00:01"},
+        {0, "00:01"},      {-0.01f, "00:00"}, {360, "06:01"}, {359.5f, "06:00"}, {5999, "100:00"},
+    };
+    for (const auto& c : table) EXPECT_EQ(GameManager::TimeDisplay(c.seconds), c.shown) << c.seconds;
+}
+
+// Running out only stops the countdown and opens the continue panel: the game
+// goes on (scale 1, controls shown) until the player chooses.
+TEST_F(GameManagerTest, RunningOutOfTimeOnlyOpensTheContinuePanel) {
+    GameManager& gm = Play(0);
+    const uint64_t mark = Mark();
+    gm.timeRemaining = 0.01f;
+    Frames(1);
+    EXPECT_EQ(TextOf("Canvas/HUD/TimeText"), "00:00");  // dropped below 0 in this frame
+    EXPECT_FALSE(Shown("Canvas/ContinuePanel"));
+    Frames(1);
+    EXPECT_TRUE(Shown("Canvas/ContinuePanel"));
+    EXPECT_FALSE(gm.timerIsRunning);
+    EXPECT_FLOAT_EQ(gm.timeRemaining, 0);
+    Frames(60);
+    EXPECT_EQ(CountLog(mark, "Time has run out!"), 1);
+    EXPECT_EQ(TextOf("Canvas/HUD/TimeText"), "00:00");
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_TRUE(Shown("Canvas/Controls"));
+    EXPECT_FALSE(gm.isFailed);
+    EXPECT_TRUE(EventsSince(mark).empty());
+}
+
+TEST_F(GameManagerTest, ContinueByVideoRestartsAtSixMinutesForEveryLevel) {
+    for (int level : {0, 15}) {
+        SCOPED_TRACE(level);
+        GameManager& gm = Play(level);
+        RunOutOfTime(gm);
+        ASSERT_TRUE(Shown("Canvas/ContinuePanel"));
+        EXPECT_TRUE(Tap("Canvas/ContinuePanel/ContinueButton"));
+        EXPECT_EQ(ads::HomeScreen::rewardString, "ContinueGame");
+        EXPECT_TRUE(Shown("Canvas/ContinuePanel"));  // nothing happens before the reward
+        EarnReward();
+        EXPECT_FLOAT_EQ(gm.timeRemaining, 360);
+        EXPECT_TRUE(gm.timerIsRunning);
+        EXPECT_FALSE(Shown("Canvas/ContinuePanel"));
+        EXPECT_FLOAT_EQ(Scale(), 1);
+        Frames(1);
+        EXPECT_EQ(TextOf("Canvas/HUD/TimeText"), "06:00");
+    }
+}
+
+TEST_F(GameManagerTest, CancellingTheContinueFailsTheLevelAndLeavesTimeStopped) {
+    GameManager& gm = Play(5);
+    RunOutOfTime(gm);
+    const uint64_t mark = Mark();
+    EXPECT_TRUE(Tap("Canvas/ContinuePanel/CancelButton"));
+    EXPECT_EQ(CountLog(mark, "Time has run out!"), 1);
+    EXPECT_FALSE(Shown("Canvas/ContinuePanel"));
+    EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    EXPECT_TRUE(gm.isFailed);
+    EXPECT_FLOAT_EQ(gm.timeRemaining, 0);
+    EXPECT_FLOAT_EQ(Scale(), 0);
+    Frames(30);
+    EXPECT_FLOAT_EQ(Scale(), 0);
+    EXPECT_EQ(EventTexts(EventsSince(mark)), std::vector<std::string>{"LevelFailed(LevelIndex=5)"});
+}
+
+// The label counts up over 2 s; the coins are paid at once. The video doubles
+// once per completion: 3x paid in all, the label ending at 2x.
+TEST_F(GameManagerTest, DoubleCoinsPaysOncePerCompletion) {
+    GameManager& gm = Play(2);
+    const int coins = gm.levelCoins[2];
+    const auto label = [&] { return std::stoi(TextOf("Canvas/LevelCompleted/CoinsText")); };
+    gm.LevelCompleted();
+    EXPECT_EQ(Coins(), coins);
+    EXPECT_TRUE(gm.RewardDoubleButton->interactable);
+    Frames(60);
+    EXPECT_NEAR(label(), coins / 2, 1);
+    Frames(54);
+    EXPECT_LT(label(), coins);
+    Frames(6);
+    EXPECT_EQ(label(), coins);
+
+    EXPECT_TRUE(Tap("Canvas/LevelCompleted/DoubleCoinsButton"));
+    EXPECT_EQ(ads::HomeScreen::rewardString, "DoubleCoins");
+    EarnReward();
+    EXPECT_FALSE(gm.RewardDoubleButton->interactable);
+    EXPECT_EQ(Coins(), 3 * coins);
+    Frames(60);
+    EXPECT_NEAR(label(), coins + coins / 2, 1);  // on from the shown figure
+    Frames(60);
+    EXPECT_EQ(label(), 2 * coins);
+    EXPECT_FALSE(Tap("Canvas/LevelCompleted/DoubleCoinsButton"));
+    EXPECT_EQ(Coins(), 3 * coins);
+
+    GameManager& again = Play(2);  // the next completion offers it again
+    again.LevelCompleted();
+    EXPECT_TRUE(again.RewardDoubleButton->interactable);
+    EXPECT_EQ(Coins(), 4 * coins);
+}
+
+TEST_F(GameManagerTest, FinalCompletionPaysAndLeavesTheCountdownRunning) {
+    GameManager& gm = Play(9);
+    const uint64_t mark = Mark();
+    gm.LevelCompletedFinal();
+    EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
+    EXPECT_FALSE(Shown("Canvas/Controls"));
+    EXPECT_EQ(Coins(), gm.levelCoins[9]);
+    EXPECT_FALSE(gm.isComplete);
+    EXPECT_FALSE(Unlocked(10));
+    EXPECT_TRUE(gm.timerIsRunning);
+    const float before = gm.timeRemaining;
+    Frames(30);
+    EXPECT_LT(gm.timeRemaining, before);
+    RunOutOfTime(gm);
+    EXPECT_TRUE(Shown("Canvas/ContinuePanel"));
+    EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
+    EXPECT_TRUE(EventsSince(mark).empty());
+}
+
+TEST_F(GameManagerTest, PauseStopsTimeAndSoundsAndResumeStartsEverySound) {
+    GameManager& gm = Play(0);
+    engine::AudioSource& ambulance = Sound("Ambulance");
+    ASSERT_FALSE(ambulance.isPlaying);  // stopped before the pause
+    ASSERT_TRUE(Sound("BabyCrying").isPlaying);
+    ASSERT_TRUE(Sound("BabyRattle").isPlaying);
+    EXPECT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    EXPECT_FLOAT_EQ(Scale(), 0);
+    EXPECT_TRUE(Shown("Canvas/PausedPanel"));
+    EXPECT_FALSE(Shown("Canvas/Controls"));
+    EXPECT_FALSE(gm.timerIsRunning);
+    for (const char* s : {"BabyCrying", "BabyRattle"}) EXPECT_TRUE(Sound(s).isPaused) << s;
+    const float left = gm.timeRemaining;
+    Frames(120);
+    EXPECT_FLOAT_EQ(gm.timeRemaining, left);
+
+    EXPECT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_FALSE(Shown("Canvas/PausedPanel"));
+    EXPECT_TRUE(Shown("Canvas/Controls"));
+    EXPECT_TRUE(gm.timerIsRunning);
+    for (const char* s : {"Ambulance", "BabyCrying", "BabyLaugh", "BabyRattle"}) EXPECT_TRUE(Sound(s).isPlaying) << s;
+    Frames(1);
+    EXPECT_LT(gm.timeRemaining, left);
+}
+
+TEST_F(GameManagerTest, CompletionPausesOnlyTheBabySounds) {
+    GameManager& gm = Play(0);
+    Sound("Ambulance").Play();
+    gm.LevelCompleted();
+    EXPECT_TRUE(Sound("BabyRattle").isPaused);
+    EXPECT_TRUE(Sound("Ambulance").isPlaying);
+    EXPECT_TRUE(Sound("BabyCrying").isPlaying);
+    EXPECT_FLOAT_EQ(Scale(), 1);  // the level runs on behind the panel
+}
+
+// The medium rectangle is toggled 2.1 s of real time after the interstitial is
+// placed, also while the game is paused.
+TEST_F(GameManagerTest, MediumRectangleFollowsTwoPointOneRealSeconds) {
+    const std::pair<const char*, std::function<void(GameManagerTest&, GameManager&)>> moments[] = {
+        {"pause", [](GameManagerTest& t, GameManager&) { t.Tap("Canvas/HUD/PauseButton"); }},
+        {"completion", [](GameManagerTest&, GameManager& gm) { gm.LevelCompleted(); }},
+        {"failure", [](GameManagerTest&, GameManager& gm) { gm.LevelFailed(); }},
+    };
+    for (const auto& [name, moment] : moments) {
+        SCOPED_TRACE(name);
+        GameManager& gm = Play(0);
+        ads::HomeScreen1& mrec = *ads::HomeScreen1::instance.Live();
+        const auto toggled = [&] { return mrec.isAdShown || mrec.showOnLoadRequest; };
+        mrec.HideMrec();
+        moment(*this, gm);
+        Frames(125);
+        EXPECT_FALSE(toggled());
+        Frames(1);
+        EXPECT_TRUE(toggled());
+    }
+}
+
+TEST_F(GameManagerTest, TaskPanelClosesAfterFourSecondsOfGameTime) {
+    Play(0);
+    EXPECT_TRUE(Tap("Canvas/HUD/TaskButton"));
+    EXPECT_TRUE(Shown("Canvas/TaskPanel"));
+    EXPECT_FALSE(Shown("Canvas/HUD/TaskButton"));
+    Frames(120);
+    Tap("Canvas/HUD/SkipButton");  // time stands still while the skip panel is open
+    Frames(300);
+    EXPECT_TRUE(Shown("Canvas/TaskPanel"));
+    Tap("Canvas/SkipLevelPanel/CloseButton");
+    Frames(119);
+    EXPECT_TRUE(Shown("Canvas/TaskPanel"));
+    Frames(1);
+    EXPECT_FALSE(Shown("Canvas/TaskPanel"));
+    EXPECT_TRUE(Shown("Canvas/HUD/TaskButton"));
+}
+
+TEST_F(GameManagerTest, TimesUpPanelOnlyChangesTheScaleAndNotAfterCompletion) {
+    GameManager& gm = Play(0);
+    gm.TimesUp();
+    EXPECT_FLOAT_EQ(Scale(), 0);
+    EXPECT_TRUE(Shown("Canvas/TimesUpPanel"));
+    EXPECT_TRUE(gm.timerIsRunning);
+    EXPECT_TRUE(Tap("Canvas/TimesUpPanel/ContinueButton"));
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_FALSE(Shown("Canvas/TimesUpPanel"));
+    gm.LevelCompleted();
+    gm.TimesUp();
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_FALSE(Shown("Canvas/TimesUpPanel"));
+}
+
+TEST_F(GameManagerTest, RestartShowsTheLoadingScreenAndHomeLoadsTheMenu) {
+    Play(4);
+    EXPECT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    EXPECT_TRUE(Tap("Canvas/PausedPanel/RestartButton"));
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    EXPECT_TRUE(Shown("Canvas/Loading"));
+    EXPECT_EQ(StoredLevel(), 4);
+
+    GameManager& gm = Play(4);
+    const int loads = eng.sceneLoads();
+    gm.RestartLevel();
+    Frames(1);
+    EXPECT_EQ(eng.sceneLoads(), loads + 1);
+    EXPECT_EQ(eng.activeScene()->name(), "GamePlay");
+
+    Play(4);
+    EXPECT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    EXPECT_TRUE(Tap("Canvas/PausedPanel/HomeButton"));
+    EXPECT_FLOAT_EQ(Scale(), 1);
+    Frames(1);
+    EXPECT_EQ(eng.activeScene()->name(), "MainMenu");
+}
+
+TEST_F(GameManagerTest, RateUsOpensTheStorePage) {
+    GameManager& gm = Play(0);
+    gm.LevelCompleted();
+    const size_t before = engine::app().openedUrls().size();
+    EXPECT_TRUE(Tap("Canvas/LevelCompleted/RateUsButton"));
+    ASSERT_EQ(engine::app().openedUrls().size(), before + 1);
+    EXPECT_EQ(engine::app().openedUrls().back().url, "https://store.example/store/apps/details?id=com.cradle.game");
+}
+
+// Each gameplay event, after the ad call of the same operation. The ad call's
+// trace is the line its controller writes to the debug log.
+TEST_F(GameManagerTest, EventsFollowTheirAdCalls) {
+    const auto interstitial = [](const std::string& line) {
+        return line == "GamePlay" || line.rfind("<color=red>Request: </color>", 0) == 0 ||
+               line.rfind("<color=red>Show: </color>", 0) == 0;
+    };
+    const auto rewarded = [](const std::string& line) {
+        return line == "Request Reward" || line.rfind("<color=red>Rewarded Video Show: </color>", 0) == 0;
+    };
+    const auto hidden = [](const std::string& line) { return line == "⏹️ Hiding MREC"; };
+    const auto button = [](const std::string& name) { return "ButtonPressed(ScreenName=GamePlay, ButtonName=" + name + ")"; };
+    struct Case {
+        const char* name;
+        std::function<void(GameManager&)> act;
+        std::function<bool(const std::string&)> adTrace;  // null: the operation places no ad
+        std::string event;
+    };
+    const Case cases[] = {
+        {"continue", [](GameManager& g) { g.WatchVideoForExtraTime(); }, rewarded, button("ContinueGame")},
+        {"double coins", [](GameManager& g) { g.WatchAdDoubleCoins(); }, rewarded, button("WatchAdsDoubleCoins")},
+        {"skip", [](GameManager& g) { g.WatchSkipLevel(); }, rewarded, button("SkipLevel")},
+        {"pause", [](GameManager& g) { g.Pause(); }, interstitial, button("Pause")},
+        {"resume", [](GameManager& g) { g.Resume(); }, hidden, button("Resume")},
+        {"restart", [](GameManager& g) { g.Restart(); }, hidden, button("Restart")},
+        {"next level", [](GameManager& g) { g.NextLevel(); }, hidden, button("NextLevel")},
+        {"home", [](GameManager& g) { g.Home(); }, interstitial, button("Home")},
+        {"rate us", [](GameManager& g) { g.RateUs(); }, nullptr, button("RateUs")},
+        {"completed", [](GameManager& g) { g.LevelCompleted(); }, interstitial, "LevelComplete(LevelIndex=6)"},
+        {"failed", [](GameManager& g) { g.LevelFailed(); }, interstitial, "LevelFailed(LevelIndex=6)"},
+        {"skipped", [](GameManager& g) { g.SkipLevel(); }, nullptr, "SkipLevel(LevelIndex=6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager& gm = Play(6);
+        ads::HomeScreen1::instance->isAdShown = true;  // so that hiding it leaves a trace
+        const uint64_t mark = Mark();
+        c.act(gm);
+        const auto events = EventsSince(mark);
+        ASSERT_EQ(EventTexts(events), std::vector<std::string>{c.event});
+        if (!c.adTrace) continue;
+        uint64_t adSeq = 0;
+        for (const auto& line : LogsSince(mark))
+            if (c.adTrace(line.text) && !adSeq) adSeq = line.stamp.seq;
+        ASSERT_NE(adSeq, 0u) << "no trace of the ad call";
+        EXPECT_LT(adSeq, events.front().stamp.seq);
+        Frames(1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// A real engine running the game's own "GamePlay" scene from scenes/, for the
+// level-play tests: load it with a stored level, step frames of 1/60 s, tap
+// buttons as a player would, and read the store, the debug log and the analytics
+// events (all stamped from one journal, so their order can be compared).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/scene_loader.h"
+#include "engine/platform/platform.h"
+#include "engine/time/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "game/state_keys.h"
+#include "sdk/analytics.h"
+
+namespace game_test {
+
+constexpr double kDt = 1.0 / 60;
+
+class GamePlayTest : public ::testing::Test {
+public:
+    static engine::EngineConfig Config() {
+        engine::EngineConfig c;
+        c.logToStderr = false;
+        c.clock = "2026-03-02T10:00:00";
+        c.seed = 1;
+        return c;
+    }
+
+    GamePlayTest() {
+        std::vector<std::string> faults;
+        engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
+        loader.Install(eng, faults);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    }
+
+    // Loads "GamePlay" with `level` stored under "Level" and runs its first frame.
+    game::GameManager& Play(int level) {
+        engine::prefs().SetInt("Level", level);
+        EXPECT_TRUE(eng.LoadSceneNow("GamePlay"));
+        eng.Frame(kDt);
+        game::GameManager* gm = game::GameManager::instance.Live();
+        EXPECT_NE(gm, nullptr);
+        return *gm;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) eng.Frame(kDt);
+    }
+    // Whole frames of real time.
+    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kDt))); }
+
+    engine::GameObject& Obj(const std::string& path) {
+        engine::GameObject* go = eng.FindObject(path);
+        EXPECT_NE(go, nullptr) << path;
+        return *go;
+    }
+    bool Shown(const std::string& path) { return Obj(path).activeInHierarchy(); }
+    // A tap on a button, taken only when the button can take it.
+    bool Tap(const std::string& path) {
+        auto* b = Obj(path).GetComponent<engine::Button>();
+        EXPECT_NE(b, nullptr) << path;
+        return b && b->Press();
+    }
+    std::string TextOf(const std::string& path) {
+        auto* t = Obj(path).GetComponent<engine::Text>();
+        return t ? t->text : "<no text at " + path + ">";
+    }
+
+    int Coins() { return engine::prefs().GetInt("Coins", 0); }
+    int StoredLevel() { return engine::prefs().GetInt("Level", 0); }
+    bool Unlocked(int level) { return engine::prefs().GetString(game::keys::LevelKey(level)) == "Unlocked"; }
+    float Scale() { return engine::Time::timeScale(); }
+
+    // A point in the shared journal: everything stamped later has a higher number.
+    uint64_t Mark() { return eng.platform().journal.Next().seq; }
+    std::vector<sdk::AnalyticsEvent> EventsSince(uint64_t mark) { return sdk::analytics().Since(mark); }
+    std::vector<engine::LogEntry> LogsSince(uint64_t mark) { return eng.platform().log.Since(mark); }
+    int CountLog(uint64_t mark, const std::string& text) {
+        int n = 0;
+        for (const auto& e : LogsSince(mark)) n += e.text == text;
+        return n;
+    }
+
+    engine::Engine eng{Config()};
+};
+
+// An event as (name, [(param, value), ...]), for readable comparisons.
+inline std::string EventText(const sdk::AnalyticsEvent& e) {
+    std::string s = e.name + "(";
+    for (size_t i = 0; i < e.params.size(); ++i) s += (i ? ", " : "") + e.params[i].first + "=" + e.params[i].second;
+    return s + ")";
+}
+
+inline std::vector<std::string> EventTexts(const std::vector<sdk::AnalyticsEvent>& events) {
+    std::vector<std::string> out;
+    for (const auto& e : events) out.push_back(EventText(e));
+    return out;
+}
+
+}  // namespace game_test

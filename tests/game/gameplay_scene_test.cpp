@@ -1,0 +1,136 @@
+// The game's own level content, played as a player would: every level of
+// "GamePlay" is started from its instruction panel, its marked zones are walked
+// into, its coin tracks driven over and its "Done" buttons pressed until it
+// completes. Also the street level's road, and the basketball scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/direct_ads_manager.h"
+#include "ads/home_screen.h"
+#include "ads/home_screen1.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/audio_source.h"
+#include "game/level_manager.h"
+#include "tests/game/gameplay_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using game::GameManager;
+
+class GamePlaySceneTest : public game_test::GamePlayTest {
+public:
+    // What the player heads for next: a marked zone of the level, else the next coin of its track.
+    GameObject* NextTarget(GameObject& level) {
+        for (const auto& child : level.children())
+            if (child->activeInHierarchy() && child->name().rfind("Zone", 0) == 0) return child.get();
+        if (GameObject* track = level.Find("Track"))
+            for (const auto& coin : track->children())
+                if (coin->activeInHierarchy()) return coin.get();
+        return nullptr;
+    }
+
+    // Plays `level` to its end; false when no next step is left before it ends.
+    bool PlayThrough(int level) {
+        GameManager& gm = Play(level);
+        GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
+        for (int step = 0; step < 40; ++step) {
+            if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
+            if (Shown("Canvas/InstructionsPanel")) {
+                EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+            } else if (Shown("Canvas/TaskCompleteButton")) {
+                EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+            } else if (GameObject* target = NextTarget(levelObject)) {
+                GameObject& mover = Shown("Player") ? Obj("Player") : Obj("PlayerCar");
+                mover.transform().SetPosition(target->transform().position());
+            } else {
+                Frames(70);  // a completion may still be on its way
+                return gm.isComplete;
+            }
+            Frames(4);
+        }
+        return false;
+    }
+};
+
+TEST_F(GamePlaySceneTest, EveryLevelCanBePlayedToItsEnd) {
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine::prefs().SetInt("Coins", 0);
+        ASSERT_TRUE(PlayThrough(level));
+        GameManager& gm = *GameManager::instance.Live();
+        const bool final = level == 9;
+        EXPECT_EQ(gm.isComplete, !final);
+        EXPECT_EQ(Shown("Canvas/LevelCompletedFinal"), final);
+        EXPECT_EQ(Coins(), gm.levelCoins[level]);
+        EXPECT_EQ(gm.levelManager->taskIndex, static_cast<int>(gm.levelManager->tasks.size()));
+        const auto& triggers = Obj("Player").GetComponent<engine::Animator>()->triggers;
+        EXPECT_FALSE(triggers.empty());
+        EXPECT_FALSE(Shown("Canvas/HUD/Arrow"));  // every zone was left behind
+        if (!final) {
+            EXPECT_TRUE(Unlocked(level + 1));
+        }
+    }
+}
+
+TEST_F(GamePlaySceneTest, TheTrackCountsItsCoinsAndOneMoreCompletesIt) {
+    GameManager& gm = Play(1);
+    ASSERT_EQ(gm.totalcoins, 5);
+    ASSERT_EQ(Obj("Levels/Level1/Track").children().size(), 6u);
+    EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Frames(2);
+    for (int k = 0; k < 6; ++k) {
+        Obj("PlayerCar").transform().SetPosition(Obj("Levels/Level1/Track/Coin" + std::to_string(k)).transform().position());
+        Frames(3);
+        EXPECT_EQ(gm.Parkcoins, std::min(k + 1, 5));
+        EXPECT_EQ(Shown("Canvas/InstructionsPanel"), k == 5);
+    }
+    EXPECT_EQ(TextOf("Canvas/HUD/CoinsCounter"), "5 / 5");
+}
+
+TEST_F(GamePlaySceneTest, WalkingOntoTheRoadFailsTheStreetLevel) {
+    GameManager& gm = Play(13);
+    EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Frames(2);
+    Obj("Player").transform().SetPosition(Obj("Levels/Level13/Road").transform().position());
+    Frames(3);
+    EXPECT_TRUE(gm.isFailed);
+    EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
+}
+
+TEST_F(GamePlaySceneTest, EverySceneOfTheseLevelsBringsTheAdComponents) {
+    const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
+    for (const char* name : {"GamePlay", "BasketBall Scene"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> faults;
+        auto scene = loader.Load(name, faults);
+        ASSERT_NE(scene, nullptr) << ::testing::PrintToString(faults);
+        GameObject* ads = scene->Find("AdsManager");
+        ASSERT_NE(ads, nullptr);
+        EXPECT_NE(ads->GetComponent<ads::HomeScreen>(), nullptr);
+        EXPECT_NE(ads->GetComponent<ads::HomeScreen1>(), nullptr);
+        EXPECT_NE(ads->GetComponent<ads::DirectAdsManager>(), nullptr);
+    }
+}
+
+TEST_F(GamePlaySceneTest, BasketballScoresFiveShotsAndGoesHome) {
+    ASSERT_TRUE(eng.LoadSceneNow("BasketBall Scene"));
+    Frames(1);
+    auto& swish = *Obj("Sounds/Swish").GetComponent<engine::AudioSource>();
+    for (int shot = 1; shot <= 6; ++shot) {
+        SCOPED_TRACE(shot);
+        EXPECT_TRUE(Tap("Canvas/ShootButton"));
+        Frames(3);
+        EXPECT_EQ(Shown("Canvas/NiceShot"), shot <= 5);
+        EXPECT_EQ(swish.plays, std::min(shot, 5));
+        const auto ball = Obj("Ball").transform().position(), spot = Obj("Court/FreeThrowSpot").transform().position();
+        EXPECT_FLOAT_EQ(ball.z, spot.z);  // back on the spot after each basket
+    }
+    EXPECT_TRUE(Tap("Canvas/Home"));
+    Frames(1);
+    EXPECT_EQ(eng.activeScene()->name(), "MainMenu");
+}
+
+}  // namespace

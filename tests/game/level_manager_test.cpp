@@ -1,0 +1,211 @@
+// The level script: stepping through tasks (an empty entry counts, an exhausted
+// list stays put, a task never re-enters its own script), spawn points used in
+// order without wrapping, replacing the player, the "Pick" trigger, and the
+// completions with their timing in the real gameplay scene.
+#include "game/level_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/data/action_list.h"
+#include "engine/data/scene_loader.h"
+#include "engine/ui/animator.h"
+#include "game/game_manager.h"
+#include "tests/game/gameplay_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::json;
+using engine::Vec3;
+using game::LevelManager;
+
+//   Level [LevelManager]: three tasks, the middle one empty; spawns A, B; car spawn C
+//   Player, Helper [Animator]; Car
+constexpr const char* kLevelScene = R"({
+  "objects": [
+    {"name": "Level", "components": [{"type": "LevelManager", "player": "Player", "playerCar": "Car",
+      "positions": ["Spawns/A", "Spawns/B"], "carPositions": ["Spawns/C"],
+      "tasks": [
+        [{"target": "Marks/First", "call": "GameObject.SetActive", "arg": true}],
+        null,
+        [{"target": "Marks/Third", "call": "GameObject.SetActive", "arg": true}]
+      ]}]},
+    {"name": "Player", "components": [{"type": "Animator"}]},
+    {"name": "Helper", "components": [{"type": "Animator"}]},
+    {"name": "Car"},
+    {"name": "Spawns", "children": [
+      {"name": "A", "transform": {"position": [1, 0, 2], "rotation": [0, 90, 0]}},
+      {"name": "B", "transform": {"position": [5, 0, 7], "rotation": [0, 180, 0]}},
+      {"name": "C", "transform": {"position": [9, 1, 9], "rotation": [0, 45, 0]}}
+    ]},
+    {"name": "Marks", "children": [{"name": "First", "active": false}, {"name": "Third", "active": false}]}
+  ]
+})";
+
+class LevelScript : public ::testing::Test {
+protected:
+    LevelScript() {
+        std::vector<std::string> faults;
+        auto scene = engine::SceneLoader::Build(json::parse(kLevelScene), "level.json", faults);
+        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        if (scene) eng.EnterScene(std::move(scene));
+        eng.Frame(game_test::kDt);
+        lm = Obj("Level").GetComponent<LevelManager>();
+    }
+    GameObject& Obj(const std::string& path) { return *eng.FindObject(path); }
+    Vec3 At(const std::string& path) { return Obj(path).transform().position(); }
+    Vec3 Facing(const std::string& path) { return Obj(path).transform().eulerAngles(); }
+    std::vector<int> Runs() {
+        std::vector<int> r;
+        for (const auto& t : lm->tasks) r.push_back(t.invoked);
+        return r;
+    }
+
+    engine::Engine eng{[] {
+        engine::EngineConfig c;
+        c.logToStderr = false;
+        return c;
+    }()};
+    LevelManager* lm = nullptr;
+};
+
+void ExpectNear(Vec3 a, Vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-3);
+    EXPECT_NEAR(a.y, b.y, 1e-3);
+    EXPECT_NEAR(a.z, b.z, 1e-3);
+}
+
+TEST_F(LevelScript, TaskButtonRunsEachTaskOnceInOrderAndThenNothing) {
+    struct Press { int index; std::vector<int> runs; bool first, third; };
+    const Press presses[] = {
+        {1, {1, 0, 0}, true, false},
+        {2, {1, 0, 0}, true, false},  // the empty entry is a task that does nothing
+        {3, {1, 0, 1}, true, true},
+        {3, {1, 0, 1}, true, true},   // exhausted: the index stays
+    };
+    EXPECT_EQ(lm->taskIndex, 0);
+    for (size_t i = 0; i < std::size(presses); ++i) {
+        SCOPED_TRACE(i);
+        lm->TaskButton();
+        EXPECT_EQ(lm->taskIndex, presses[i].index);
+        EXPECT_EQ(Runs(), presses[i].runs);
+        EXPECT_EQ(Obj("Marks/First").activeSelf(), presses[i].first);
+        EXPECT_EQ(Obj("Marks/Third").activeSelf(), presses[i].third);
+    }
+}
+
+// A task that stepped its own script would run itself again: the scene data is
+// refused, and if wired anyway at run time the inner press is ignored.
+TEST_F(LevelScript, ATaskNeverStepsItsOwnScript) {
+    std::string doc = kLevelScene;
+    const std::string first = R"([{"target": "Marks/First", "call": "GameObject.SetActive", "arg": true}])";
+    doc.replace(doc.find(first), first.size(), R"([{"target": "Level", "call": "LevelManager.TaskButton"}])");
+    std::vector<std::string> faults;
+    EXPECT_EQ(engine::SceneLoader::Build(json::parse(doc), "level.json", faults), nullptr);
+    EXPECT_EQ(faults, std::vector<std::string>{
+                          "level.json: Level: LevelManager.tasks[0][0]: LevelManager.TaskButton would run this same task again"});
+
+    engine::ActionCall call;
+    call.targetPath = "Level";
+    call.call = "LevelManager.TaskButton";
+    std::string fault;
+    ASSERT_TRUE(engine::ActionList::Wire(call, [&](const std::string& p) { return eng.FindObject(p); }, fault)) << fault;
+    lm->tasks[0].calls.push_back(call);
+    lm->TaskButton();
+    EXPECT_EQ(lm->taskIndex, 1);
+    EXPECT_EQ(Runs(), (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(LevelScript, SpawnPointsAreUsedInOrderAndNeverWrap) {
+    struct Sequence {
+        const char* who;
+        void (LevelManager::*next)();
+        std::vector<const char*> points;
+        int LevelManager::*index;
+    };
+    const Sequence sequences[] = {
+        {"Player", &LevelManager::SePlayerPosition, {"Spawns/A", "Spawns/B"}, &LevelManager::positionIndex},
+        {"Car", &LevelManager::SePlayerCarPosition, {"Spawns/C"}, &LevelManager::carPositionIndex},
+    };
+    for (const auto& s : sequences) {
+        SCOPED_TRACE(s.who);
+        for (size_t i = 0; i < s.points.size(); ++i) {
+            (lm->*s.next)();
+            ExpectNear(At(s.who), At(s.points[i]));
+            ExpectNear(Facing(s.who), Facing(s.points[i]));
+        }
+        // Exhausted: an object moved on since stays where it is.
+        Obj(s.who).transform().SetPosition({-3, 0, -3});
+        for (int i = 0; i < 3; ++i) (lm->*s.next)();
+        ExpectNear(At(s.who), {-3, 0, -3});
+        EXPECT_EQ(lm->*s.index, static_cast<int>(s.points.size()));
+    }
+    EXPECT_EQ(lm->positionIndex, 2);  // the two sequences are independent
+}
+
+TEST_F(LevelScript, ANewPlayerTakesTheNextSpawnPointAndThePick) {
+    lm->SePlayerPosition();
+    lm->SetPlayer(engine::Ref<GameObject>(&Obj("Helper")));
+    lm->SePlayerPosition();
+    ExpectNear(At("Helper"), At("Spawns/B"));
+    ExpectNear(At("Player"), At("Spawns/A"));
+    lm->Pick();
+    EXPECT_EQ(Obj("Helper").GetComponent<engine::Animator>()->triggers, std::vector<std::string>{"Pick"});
+    EXPECT_TRUE(Obj("Player").GetComponent<engine::Animator>()->triggers.empty());
+
+    lm->SetPlayerCar(engine::Ref<GameObject>(&Obj("Player")));
+    lm->SePlayerCarPosition();
+    ExpectNear(At("Player"), At("Spawns/C"));
+}
+
+class LevelScriptInPlay : public game_test::GamePlayTest {};
+
+// LevelComplete waits 1 s of game time (a pause holds it); a second call finds
+// the level complete.
+TEST_F(LevelScriptInPlay, LevelCompleteCompletesOneGameSecondLater) {
+    game::GameManager& gm = Play(0);
+    const uint64_t mark = Mark();
+    LevelManager& lm = *gm.levelManager.Live();
+    lm.LevelComplete();
+    lm.LevelComplete();
+    Frames(30);
+    EXPECT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    Frames(300);
+    EXPECT_FALSE(gm.isComplete);
+    EXPECT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
+    Frames(29);
+    EXPECT_FALSE(gm.isComplete);
+    Frames(1);
+    EXPECT_TRUE(gm.isComplete);
+    EXPECT_TRUE(Shown("Canvas/LevelCompleted"));
+    Frames(60);
+    EXPECT_EQ(Coins(), gm.levelCoins[0]);
+    int completions = 0;
+    for (const auto& e : EventsSince(mark)) completions += e.name == "LevelComplete";
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(LevelScriptInPlay, FinalCompletionIsImmediate) {
+    game::GameManager& gm = Play(9);
+    gm.levelManager->LevelCompleteFinalLevel();
+    EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
+    EXPECT_EQ(Coins(), gm.levelCoins[9]);
+}
+
+TEST_F(LevelScriptInPlay, LoadsTheBasketballSceneAndRestarts) {
+    game::GameManager& gm = Play(9);
+    const int loads = eng.sceneLoads();
+    gm.levelManager->RestartLevel();
+    Frames(1);
+    EXPECT_EQ(eng.sceneLoads(), loads + 1);
+    EXPECT_EQ(eng.activeScene()->name(), "GamePlay");
+    game::GameManager::instance->levelManager->LoadBaskitBallLevel();
+    Frames(1);
+    EXPECT_EQ(eng.activeScene()->name(), "BasketBall Scene");
+}
+
+}  // namespace
