@@ -14,6 +14,7 @@
 #include "engine/time/tween.h"
 #include "game/level_manager.h"
 #include "game/state_keys.h"
+#include "game/track_coins.h"
 
 namespace game {
 
@@ -57,6 +58,13 @@ bool HasEntry(const std::vector<T>& list, int index, const char* field) {
     return false;
 }
 
+// Track coins anywhere under `go`, inactive ones included.
+int CountTrackCoins(const engine::GameObject& go) {
+    int n = go.GetComponent<TracKCoins>() ? 1 : 0;
+    for (const auto& child : go.children()) n += CountTrackCoins(*child);
+    return n;
+}
+
 void CheckData(const GameManager& gm, std::vector<std::string>& faults) {
     const int count = static_cast<int>(gm.levels.size());
     if (count < kStoredLevels)
@@ -67,6 +75,12 @@ void CheckData(const GameManager& gm, std::vector<std::string>& faults) {
         if (!level) faults.push_back("levels: entry " + keys::Decimal(i) + " is not set");
         else if (!level->GetComponent<LevelManager>())
             faults.push_back("levels: entry " + keys::Decimal(i) + " (" + level->Path() + ") has no LevelManager");
+        // A track completes on the pickup after the last counted coin.
+        if (!level) continue;
+        const int coins = CountTrackCoins(*level);
+        if (coins > 0 && coins != gm.totalcoins + 1)
+            faults.push_back("levels: entry " + keys::Decimal(i) + " (" + level->Path() + ") has " + keys::Decimal(coins) +
+                             " track coins; a track needs totalcoins + 1 = " + keys::Decimal(gm.totalcoins + 1));
     }
     auto perLevel = [&](size_t size, const char* field) {
         if (static_cast<int>(size) < count)

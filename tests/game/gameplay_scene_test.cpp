@@ -4,12 +4,14 @@
 // completes. Also the street level's road, and the basketball scene.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ads/direct_ads_manager.h"
 #include "ads/home_screen.h"
 #include "ads/home_screen1.h"
+#include "engine/data/scene_loader.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/audio_source.h"
 #include "game/level_manager.h"
@@ -134,3 +136,19 @@ TEST_F(GamePlaySceneTest, BasketballScoresFiveShotsAndGoesHome) {
 }
 
 }  // namespace
+
+// The scene's data rule for tracks: a track needs one coin more than totalcoins.
+TEST(GamePlaySceneData, ATrackWithTheWrongNumberOfCoinsIsAFault) {
+    std::ifstream in(std::string(CRADLE_SOURCE_DIR) + "/scenes/GamePlay.json");
+    auto doc = nlohmann::json::parse(in);
+    for (auto& o : doc["objects"])
+        if (o.value("name", "") == "GameManager")
+            for (auto& c : o["components"])
+                if (c["type"] == "GameManager") c["totalcoins"] = 4;
+    std::vector<std::string> faults;
+    EXPECT_EQ(engine::SceneLoader::Build(doc, "GamePlay.json", faults), nullptr);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults[0].find("GameManager.levels: entry 1 (Levels/Level1) has 6 track coins; a track needs totalcoins + 1 = 5"),
+              std::string::npos)
+        << faults[0];
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,29 +122,23 @@ TEST_F(LevelScript, ATaskNeverStepsItsOwnScript) {
 }
 
 TEST_F(LevelScript, SpawnPointsAreUsedInOrderAndNeverWrap) {
-    struct Sequence {
-        const char* who;
-        void (LevelManager::*next)();
-        std::vector<const char*> points;
-        int LevelManager::*index;
-    };
-    const Sequence sequences[] = {
-        {"Player", &LevelManager::SePlayerPosition, {"Spawns/A", "Spawns/B"}, &LevelManager::positionIndex},
-        {"Car", &LevelManager::SePlayerCarPosition, {"Spawns/C"}, &LevelManager::carPositionIndex},
-    };
-    for (const auto& s : sequences) {
-        SCOPED_TRACE(s.who);
-        for (size_t i = 0; i < s.points.size(); ++i) {
-            (lm->*s.next)();
-            ExpectNear(At(s.who), At(s.points[i]));
-            ExpectNear(Facing(s.who), Facing(s.points[i]));
+    // `next` places `who` at the next of `points`; `index` counts the points used.
+    const auto check = [&](const std::string& who, const std::function<void()>& next,
+                           const std::vector<std::string>& points, const int& index) {
+        SCOPED_TRACE(who);
+        for (const auto& point : points) {
+            next();
+            ExpectNear(At(who), At(point));
+            ExpectNear(Facing(who), Facing(point));
         }
         // Exhausted: an object moved on since stays where it is.
-        Obj(s.who).transform().SetPosition({-3, 0, -3});
-        for (int i = 0; i < 3; ++i) (lm->*s.next)();
-        ExpectNear(At(s.who), {-3, 0, -3});
-        EXPECT_EQ(lm->*s.index, static_cast<int>(s.points.size()));
-    }
+        Obj(who).transform().SetPosition({-3, 0, -3});
+        for (int i = 0; i < 3; ++i) next();
+        ExpectNear(At(who), {-3, 0, -3});
+        EXPECT_EQ(index, static_cast<int>(points.size()));
+    };
+    check("Player", [&] { lm->SePlayerPosition(); }, {"Spawns/A", "Spawns/B"}, lm->positionIndex);
+    check("Car", [&] { lm->SePlayerCarPosition(); }, {"Spawns/C"}, lm->carPositionIndex);
     EXPECT_EQ(lm->positionIndex, 2);  // the two sequences are independent
 }
 
