@@ -10,6 +10,10 @@
 
 #include "engine/core/component.h"
 
+namespace sdk {
+class AttributionHandle;
+}
+
 namespace ads {
 
 class HomeScreen : public engine::Component {
@@ -18,14 +22,15 @@ public:
     static inline engine::Ref<HomeScreen> instance;  // the single live controller
     static inline std::string rewardString;          // the pending reward kind; empty when none
 
-    // Settings of the build: the network key, the attribution key and the unit of each format.
-    std::string MediationSdkKey = "CradleMediationStandInKey-0123456789_abcdefghijklmnopqrstuvwxyz-ABCDEFGHIJKLMNOPQRSTUV";
-    std::string AttributionApiKey = "CRADLEATTRIBUTION000000000000001";
-    std::string InterstitialAdUnitId = "c4ad1e0000000001";
-    std::string RewardedAdUnitId = "c4ad1e0000000002";
-    std::string bannerLeftAdUnitId = "c4ad1e0000000003";
-    std::string bannerRightAdUnitId = "c4ad1e0000000004";
-    std::string AppOpenAdId = "c4ad1e0000000005";
+    // Settings of the build (config/ads.json, overridable by the run config's
+    // "adSettings"); a scene that sets one keeps its own value.
+    std::string MediationSdkKey;
+    std::string AttributionApiKey;
+    std::string InterstitialAdUnitId;
+    std::string RewardedAdUnitId;
+    std::string bannerLeftAdUnitId;
+    std::string bannerRightAdUnitId;
+    std::string AppOpenAdId;
 
     int interstitialRetryAttempt = 0;           // consecutive interstitial load failures
     int rewardedRetryAttempt = 0;               // consecutive rewarded load failures
@@ -35,6 +40,8 @@ public:
     bool hasShownAppOpenAd = false;             // the start-up app-open ad ran in this run
 
     void Awake() override;
+    // Registers for the SDK's initialisation, sets the key and initialises the SDK.
+    void Start() override;
 
     // Gameplay interstitial: waiting panel, 2 s real time, the ad, panel hidden
     // 0.1 s later; without a ready unit the direct network takes the request.
@@ -47,13 +54,35 @@ public:
     // The reward dispatch on `rewardString`.
     void GiveReward();
 
+    // Start-up after the SDK is initialised, in order: attribution (2 s later),
+    // the app-open ad, the interstitial and the rewarded unit.
+    void OnSdkInitialized();
+    void InitializeAttribution();
+    void CallSubs();
+    void LoadInterstitial();
+    void LoadRewardedAd();
+    // The app-open ad at game start, once per run; the banners follow it.
+    void ShowStartupAppOpen();
+    void CreateBannerLeftAppOpen();
+    void CreateBannerRightAppOpen();
+
 private:
     engine::Routine Wait_advert0();
     // Shows and counts the interstitial if its unit is still ready.
     void CallAd();
-    // Readiness of the mediation units; no mediation network is connected yet.
-    virtual bool InterstitialReady() const { return false; }
-    virtual bool RewardedReady() const { return false; }
+    void RegisterAppOpenHandlers();
+    void RegisterInterstitialHandlers();
+    void RegisterRewardedHandlers();
+    // The two banner steps after the app-open ad: left now, right 1 s later.
+    void CreateBanners();
+    // Creates one top banner and shows it on its first load.
+    void CreateBanner(const std::string& unit, bool left);
+
+    // Readiness of the mediation units, as the SDK reports it.
+    virtual bool InterstitialReady() const;
+    virtual bool RewardedReady() const;
+
+    sdk::AttributionHandle* attribution = nullptr;  // set when the attribution SDK is started
 };
 
 }  // namespace ads

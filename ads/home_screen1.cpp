@@ -1,12 +1,15 @@
 #include "ads/home_screen1.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/direct_ads_manager.h"
 #include "ads/single_instance.h"
 #include "engine/platform/platform.h"
 #include "game/state_keys.h"
+#include "sdk/ad_settings.h"
 #include "sdk/analytics.h"
+#include "sdk/mediation_sdk.h"
 
 namespace ads {
 
@@ -27,10 +30,95 @@ void HomeScreen1::reflect(engine::Reflection<HomeScreen1>& r) {
         .op("ShowInterstitial", &HomeScreen1::ShowInterstitial)
         .op("ToggleMRecVisibility", &HomeScreen1::ToggleMRecVisibility)
         .op("HideMrec", &HomeScreen1::HideMrec)
-        .op("LoadMrec", &HomeScreen1::LoadMrec);
+        .op("LoadMrec", &HomeScreen1::LoadMrec)
+        .op("LoadInterstitial", &HomeScreen1::LoadInterstitial);
 }
 
-void HomeScreen1::Awake() { ClaimInstance(*this); }
+void HomeScreen1::Awake() {
+    if (!ClaimInstance(*this)) return;
+    sdk::UseAdSetting(MediationSdkKey, {"mediation", "sdkKey"});
+    sdk::UseAdSetting(InterstitialAdUnitId, {"mediation", "units", "menuInterstitial"});
+    sdk::UseAdSetting(MRecAdUnitId, {"mediation", "units", "mrec"});
+}
+
+void HomeScreen1::Start() {
+    if (!IsInstance(*this)) return;
+    auto& sdk = sdk::mediation();
+    sdk.sdkInitialized.Add([self = engine::Ref<HomeScreen1>(this)] {
+        if (auto* h = self.Live()) h->OnSdkInitialized();
+    });
+    sdk.SetSdkKey(MediationSdkKey);
+    sdk.InitializeSdk();
+}
+
+void HomeScreen1::OnSdkInitialized() {
+    engine::Log("Mediation SDK initialized (menu)");
+    RegisterInterstitialHandlers();
+    LoadInterstitial();
+    SetUpMrec();
+}
+
+void HomeScreen1::LoadInterstitial() { sdk::mediation().LoadInterstitial(InterstitialAdUnitId); }
+
+bool HomeScreen1::InterstitialReady() const { return sdk::mediation().IsInterstitialReady(InterstitialAdUnitId); }
+
+// Each handler holds the controller weakly: it does nothing once the controller is gone.
+void HomeScreen1::RegisterInterstitialHandlers() {
+    // These run for every interstitial unit of the SDK, the gameplay unit included.
+    auto& n = sdk::mediation().interstitial;
+    engine::Ref<HomeScreen1> self(this);
+    n.loaded.Add([self](const std::string&, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live()) {
+            engine::Log("Interstitial loaded");
+            h->interstitialRetryAttempt = 0;
+        }
+    });
+    n.loadFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e) {
+        if (auto* h = self.Live()) {
+            engine::Log("Interstitial failed to load with error code: " + sdk::ErrorCodeName(e.code));
+            ++h->interstitialRetryAttempt;
+            h->Invoke("LoadInterstitial", static_cast<float>(1 << std::min(6, h->interstitialRetryAttempt)));
+        }
+    });
+    n.displayFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live()) {
+            engine::Log("Interstitial failed to display with error code: " + sdk::ErrorCodeName(e.code));
+            h->LoadInterstitial();
+        }
+    });
+    n.hidden.Add([self](const std::string&, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live()) {
+            engine::Log("Interstitial dismissed");
+            h->LoadInterstitial();
+        }
+    });
+    n.revenuePaid.Add([self](const std::string&, const sdk::MediationAdInfo&) {
+        if (self.Live()) engine::Log("Interstitial revenue paid");
+    });
+}
+
+void HomeScreen1::SetUpMrec() {
+    auto& sdk = sdk::mediation();
+    engine::Ref<HomeScreen1> self(this);
+    // The medium rectangle's notifications carry its unit; only this unit's count here.
+    auto mine = [unit = MRecAdUnitId](const std::string& u) { return u == unit; };
+    sdk.mrec.loaded.Add([self, mine](const std::string& u, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live(); h && mine(u)) h->OnMrecLoaded();
+    });
+    sdk.mrec.loadFailed.Add([self, mine](const std::string& u, const sdk::MediationErrorInfo& e) {
+        if (auto* h = self.Live(); h && mine(u)) h->OnMrecLoadFailed(sdk::ErrorCodeName(e.code));
+    });
+    sdk.mrec.clicked.Add([self, mine](const std::string& u, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live(); h && mine(u)) h->OnMrecClicked();
+    });
+    sdk.mrec.revenuePaid.Add([self, mine](const std::string& u, const sdk::MediationAdInfo&) {
+        if (auto* h = self.Live(); h && mine(u)) h->OnMrecRevenuePaid();
+    });
+    sdk.SetMRecExtraParameter(MRecAdUnitId, "adaptive_banner", "false");
+    sdk.CreateMRec(MRecAdUnitId, sdk::MediationPosition::BottomLeft);
+    sdk.SetMRecBackgroundColor(MRecAdUnitId, {0, 0, 0, 0});
+    LoadMrec();
+}
 
 // --- Menu interstitial ----------------------------------------------------------
 
@@ -55,7 +143,7 @@ engine::Routine HomeScreen1::Wait_advert0() {
 void HomeScreen1::CallAd() {
     // An ad that expired during the wait is neither shown nor counted.
     if (!InterstitialReady()) return;
-    // The mediation network shows the interstitial of InterstitialAdUnitId here.
+    sdk::mediation().ShowInterstitial(InterstitialAdUnitId);
     const int count = game::keys::GetInt(game::keys::InterstitialCounterMenu) + 1;
     game::keys::Set(game::keys::InterstitialCounterMenu, count);
     engine::prefs().Save();
@@ -83,7 +171,7 @@ void HomeScreen1::ToggleMRecVisibility() {
 void HomeScreen1::HideMrec() {
     if (isAdShown) {
         engine::Log("⏹️ Hiding MREC");
-        // The mediation network hides the medium rectangle here.
+        sdk::mediation().HideMRec(MRecAdUnitId);
         isAdShown = false;
     }
     showOnLoadRequest = false;
@@ -92,7 +180,7 @@ void HomeScreen1::HideMrec() {
 void HomeScreen1::LoadMrec() {
     engine::Log("📢 Loading MREC...");
     isMrecLoaded = false;
-    // The mediation network loads the medium rectangle of MRecAdUnitId here.
+    sdk::mediation().LoadMRec(MRecAdUnitId);
     if (timeoutRoutine) StopRoutine(timeoutRoutine);
     timeoutRoutine = StartRoutine(MrecTimeout());
 }
@@ -105,7 +193,7 @@ engine::Routine HomeScreen1::MrecTimeout() {
 }
 
 void HomeScreen1::ShowMrec() {
-    // The mediation network shows the medium rectangle here.
+    sdk::mediation().ShowMRec(MRecAdUnitId);
     isAdShown = true;
 }
 

@@ -17,10 +17,11 @@ class HomeScreen1 : public engine::Component {
 public:
     static inline engine::Ref<HomeScreen1> instance;  // the single live controller
 
-    // Settings of the build.
-    std::string MediationSdkKey = "CradleMediationStandInKey-0123456789_abcdefghijklmnopqrstuvwxyz-ABCDEFGHIJKLMNOPQRSTUV";
-    std::string InterstitialAdUnitId = "c4ad1e0000000011";
-    std::string MRecAdUnitId = "c4ad1e0000000012";
+    // Settings of the build (config/ads.json, overridable by the run config's
+    // "adSettings"); a scene that sets one keeps its own value.
+    std::string MediationSdkKey;
+    std::string InterstitialAdUnitId;
+    std::string MRecAdUnitId;
     float mrecTimeout = 10.0f;  // scaled seconds a medium-rectangle load may take before it is reported
 
     int interstitialRetryAttempt = 0;              // consecutive interstitial load failures
@@ -33,6 +34,11 @@ public:
     std::vector<engine::Ref<engine::GameObject>> fallbackPanels;  // set in the scene; no step shows them
 
     void Awake() override;
+    // Registers for the SDK's initialisation, sets the key and initialises the SDK.
+    void Start() override;
+    // The menu interstitial unit and the medium rectangle, once the SDK is up.
+    void OnSdkInitialized();
+    void LoadInterstitial();
 
     // Menu interstitial, the same sequence as the gameplay one on this unit.
     void ShowInterstitial();
@@ -54,8 +60,10 @@ private:
     engine::Routine MrecTimeout();
     void CallAd();
     void ShowMrec();
-    // Readiness of the menu interstitial unit; no mediation network is connected yet.
-    virtual bool InterstitialReady() const { return false; }
+    void RegisterInterstitialHandlers();
+    void SetUpMrec();
+    // Readiness of the menu interstitial unit, as the SDK reports it.
+    virtual bool InterstitialReady() const;
 };
 
 }  // namespace ads

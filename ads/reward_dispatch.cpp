@@ -6,6 +6,8 @@
 #include "ads/home_screen.h"
 #include "engine/platform/platform.h"
 #include "frontend/main_menu.h"
+#include "frontend/reward_system.h"
+#include "frontend/spin_wheel.h"
 #include "game/game_manager.h"
 #include "game/state_keys.h"
 #include "sdk/analytics.h"
@@ -23,20 +25,20 @@ bool Reach(const engine::Ref<T>& instance, F call) {
     return true;
 }
 
-bool NoTarget() { return false; }
-
 using game::GameManager;
 using frontend::MainMenu;
+using frontend::RewardSystem;
+using frontend::SpinWheel;
 
-// The calendar and wheel targets arrive with those screens; until then their kinds find no target.
 constexpr std::array<RewardRoute, 10> kRoutes{{
-    {"DailyReward2x", NoTarget},
+    {"DailyReward2x", [] { return Reach(RewardSystem::instance, [](RewardSystem& t) { t.RewardDoubleCoins(); }); }},
     {"SkipLevel", [] { return Reach(GameManager::instance, [](GameManager& t) { t.SkipLevel(); }); }},
     {"UnlockLevel", [] { return Reach(MainMenu::instance, [](MainMenu& t) { t.RewardUnlockLevel(); }); }},
-    {"FreeSpin", NoTarget},
-    {"DoubleCoinsSpin", NoTarget},
+    {"FreeSpin", [] { return Reach(SpinWheel::instance, [](SpinWheel& t) { t.RewardSpin(); }); }},
+    {"DoubleCoinsSpin", [] { return Reach(SpinWheel::instance, [](SpinWheel& t) { t.RewardCoins(); }); }},
     {"DoubleCoins", [] { return Reach(GameManager::instance, [](GameManager& t) { t.DoubleCoins(); }); }},
-    {"WatchAdCoinsSpin", NoTarget},
+    {"WatchAdCoinsSpin",
+     [] { return Reach(SpinWheel::instance, [](SpinWheel& t) { t.GiveRewardCoinsAfterRewardAdComplete(50); }); }},
     {"WatchAdCoinsFree",
      [] { return Reach(MainMenu::instance, [](MainMenu& t) { t.GiveRewardCoinsAfterRewardAdComplete(50); }); }},
     {"DoubleCoinsMenu", [] { return Reach(MainMenu::instance, [](MainMenu& t) { t.DoubleRewardCoins(); }); }},

@@ -42,9 +42,9 @@ const Driver::Command Driver::kCommands[] = {
     {"quit", &Driver::Quit},
     {"events", &Driver::Events},
     // These come with the systems they read.
-    {"notifications", &Driver::Unavailable},
-    {"ads", &Driver::Unavailable},
-    {"attribution", &Driver::Unavailable},
+    {"notifications", &Driver::Notifications},
+    {"ads", &Driver::Ads},
+    {"attribution", &Driver::AttributionCalls},
     {"screenshot", &Driver::Unavailable},
 };
 

@@ -87,9 +87,14 @@ private:
     void LogLines(CommandLine& args, Reply& reply);
     void Urls(CommandLine& args, Reply& reply);
     void Events(CommandLine& args, Reply& reply);
+    void Notifications(CommandLine& args, Reply& reply);
     void ClockTime(CommandLine& args, Reply& reply);
     void Net(CommandLine& args, Reply& reply);
     void Quit(CommandLine& args, Reply& reply);
+
+    // The ad and attribution stand-ins (driver_ads.cpp).
+    void Ads(CommandLine& args, Reply& reply);
+    void AttributionCalls(CommandLine& args, Reply& reply);
 
     // Helpers shared by the handlers.
     void Step(int frames);
@@ -111,6 +116,9 @@ private:
     uint64_t logCursor_ = 0;  // seq of the last log line answered
     uint64_t urlCursor_ = 0;    // seq of the last opened URL answered
     uint64_t eventCursor_ = 0;  // seq of the last analytics event answered
+    uint64_t notificationCursor_ = 0;  // seq of the last scheduled reminder answered
+    uint64_t adsShownCursor_ = 0;      // seq of the last ad shown or hidden answered
+    uint64_t attributionCursor_ = 0;   // seq of the last attribution call answered
     bool quit_ = false;
 };
 

@@ -1,6 +1,6 @@
 // The driver's commands on the world outside the game: the prefs store, the debug
-// log, opened URLs, analytics events, the local clock, the network and the end of
-// the run.
+// log, opened URLs, analytics events, scheduled reminders, the local clock, the
+// network and the end of the run.
 #include <string>
 
 #include "app/command_line.h"
@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
 #include "sdk/analytics.h"
+#include "sdk/local_notifications.h"
 
 namespace cradle {
 
@@ -148,6 +149,19 @@ void Driver::Events(CommandLine& args, Reply& reply) {
         eventCursor_ = e.stamp.seq;
     }
     reply.members["value"] = std::move(events);
+}
+
+void Driver::Notifications(CommandLine& args, Reply& reply) {
+    if (!End(args, reply)) return;
+    json list = json::array();
+    for (const auto& n : sdk::localNotifications().Since(notificationCursor_)) {
+        json entry = {{"title", n.title},         {"text", n.text},           {"delayHours", n.delayHours},
+                      {"smallIcon", n.smallIcon}, {"largeIcon", n.largeIcon}, {"data", n.data}};
+        AddStamp(entry, n.stamp);
+        list.push_back(std::move(entry));
+        notificationCursor_ = n.stamp.seq;
+    }
+    reply.members["value"] = std::move(list);
 }
 
 }  // namespace cradle

@@ -81,6 +81,7 @@ void Engine::Frame(double realDelta) {
         work.swap(posted_);
     }
     for (auto& w : work) w();
+    platform_->http.Poll();
 
     RunPhysicsSteps();
 

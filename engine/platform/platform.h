@@ -8,6 +8,7 @@
 #include "engine/platform/clock.h"
 #include "engine/platform/device.h"
 #include "engine/platform/files.h"
+#include "engine/platform/http.h"
 #include "engine/platform/journal.h"
 #include "engine/platform/log.h"
 #include "engine/platform/prefs.h"
@@ -28,6 +29,7 @@ public:
     Device device;
     App app;
     Random random;
+    Http http;  // downloads, advanced once per frame
 };
 
 Prefs& prefs();

@@ -41,6 +41,14 @@ inline engine::EngineConfig QuietConfig(std::string dataDir = {}) {
     return c;
 }
 
+// A run whose build has no mediation SDK key: the mediation SDK never starts, so
+// a test drives the controllers' notification handlers itself.
+inline engine::EngineConfig NoMediationConfig() {
+    auto c = QuietConfig();
+    c.raw = nlohmann::json{{"adSettings", {{"mediation", {{"sdkKey", ""}}}}}};
+    return c;
+}
+
 // 1/64 s frames add up exactly, so a wait of 2 s ends after exactly 128 frames.
 constexpr double kDt = 1.0 / 64;
 

@@ -29,9 +29,10 @@ void ReadyHomeScreen1::reflect(engine::Reflection<ReadyHomeScreen1>&) {}
 
 class Mrec : public testing::AdsWorld {
 protected:
-    Mrec() {
+    // Without the mediation network: these drive the handlers directly.
+    Mrec() : testing::AdsWorld(testing::NoMediationConfig()) {
         MakeAdsManager();
-        Step(1);
+        Step(64);  // the direct network's start-up has come and gone
         Forget();
         menu = HomeScreen1::instance;
     }

@@ -32,9 +32,10 @@ void ReadyHomeScreen::reflect(engine::Reflection<ReadyHomeScreen>&) {}
 
 class Placements : public testing::AdsWorld {
 protected:
-    Placements() {
+    // Without the mediation network: these drive the handlers directly.
+    Placements() : testing::AdsWorld(testing::NoMediationConfig()) {
         MakeAdsManager();
-        Step(1);  // the direct manager's start-up has requested its slots
+        Step(64);  // the direct manager's start-up has requested its slots and heard back
         Forget();
     }
 };
@@ -85,7 +86,8 @@ TEST_F(Placements, AnInterstitialWithNoAdRequestsOneDirectSlotAndShowsNoPanel) {
     HomeScreen::instance->ShowInterstitial();
     Step(200);
     EXPECT_FALSE(panel->activeSelf());
-    EXPECT_EQ(NewLog(), (std::vector<std::string>{"<color=red>Request: </color> 2"}));
+    EXPECT_EQ(NewLog(), (std::vector<std::string>{"<color=red>Request: </color> 2",
+                                        "Interstitial ad failed to load with error: Invalid request: the ad unit identifier is empty."}));
     EXPECT_EQ(keys::GetInt(keys::InterstitialCounter), 0);
     EXPECT_TRUE(NewEvents().empty());
 }

@@ -17,7 +17,10 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/button.h"
 #include "frontend/main_menu.h"
+#include "frontend/reward_system.h"
+#include "frontend/spin_wheel.h"
 
 namespace frontendtest {
 
@@ -30,6 +33,8 @@ protected:
     void Boot(int memoryMB = 2048, const std::string& clock = "2026-12-22T10:00:00",
               const std::function<void(engine::Prefs&)>& seed = {}, const std::string& scene = "MainMenu") {
         frontend::MainMenu::instance.Reset();
+        frontend::RewardSystem::instance.Reset();
+        frontend::SpinWheel::instance.Reset();
         engine::EngineConfig cfg;
         cfg.device.memoryMB = memoryMB;
         cfg.clock = clock;
@@ -69,6 +74,12 @@ protected:
     std::string TextAt(const std::string& path) {
         auto* t = Obj(path).GetComponent<engine::Text>();
         return t ? t->text : "<no text>";
+    }
+    // Clicks the button at `path` as the player would; false when it takes no click.
+    bool Press(const std::string& path) {
+        auto* b = Obj(path).GetComponent<engine::Button>();
+        if (!b) ADD_FAILURE() << "no Button at " << path;
+        return b && b->Press();
     }
     engine::GameObject& LevelButton(int index) { return *menu().levelButtons.at(static_cast<size_t>(index)); }
 

@@ -1,0 +1,379 @@
+#include "engine/platform/http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+
+// The one translation unit that holds stb_image's implementation. Only the
+// formats a banner or sprite can come in are built.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_GIF
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#include <stb_image.h>
+
+namespace engine {
+
+namespace {
+
+// A connection that cannot be made within this time fails; an answer that is only
+// slow is never cut short, only one that stalls completely for kStallSeconds.
+constexpr long kConnectTimeoutSeconds = 10;
+constexpr long kStallSeconds = 60;
+// Larger answers are refused: nothing the game downloads comes near this.
+constexpr size_t kMaxBodyBytes = size_t{64} << 20;
+
+constexpr const char* kOfflineError = "Cannot resolve destination host";
+constexpr const char* kFileError = "Cannot connect to destination host";
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+const char* ReasonPhrase(long status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 402: return "Payment Required";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 405: return "Method Not Allowed";
+        case 406: return "Not Acceptable";
+        case 408: return "Request Timeout";
+        case 409: return "Conflict";
+        case 410: return "Gone";
+        case 413: return "Payload Too Large";
+        case 414: return "URI Too Long";
+        case 415: return "Unsupported Media Type";
+        case 429: return "Too Many Requests";
+        case 500: return "Internal Server Error";
+        case 501: return "Not Implemented";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return status < 500 ? "Client Error" : "Server Error";
+    }
+}
+
+void EnsureCurlGlobal() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// stb_image does not check PNG chunk checksums; a banner whose chunks are damaged
+// is refused here rather than shown with garbage pixels.
+bool PngChunksIntact(const std::string& body) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (body.size() < 8 || std::memcmp(body.data(), kSignature, 8) != 0) return true;  // not a PNG: stb decides
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    auto be32 = [&](size_t at) {
+        const auto* b = reinterpret_cast<const uint8_t*>(body.data()) + at;
+        return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+    };
+    size_t at = 8;
+    while (at + 12 <= body.size()) {
+        const uint32_t length = be32(at);
+        if (length > body.size() - at - 12) return false;
+        uint32_t crc = 0xffffffffu;
+        for (size_t i = at + 4; i < at + 8 + length; ++i)
+            crc = table[(crc ^ static_cast<uint8_t>(body[i])) & 0xff] ^ (crc >> 8);
+        if ((crc ^ 0xffffffffu) != be32(at + 8 + length)) return false;
+        if (body.compare(at + 4, 4, "IEND") == 0) return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
+TextureRef ErrorTexture(const std::string& url) {
+    auto t = MakeBlankTexture(8, 8);
+    t->source = url;
+    return t;
+}
+
+}  // namespace
+
+// One network transfer: its easy handle, the request it fills and what curl
+// reports about it while it runs.
+struct Transfer {
+    CURL* easy = nullptr;
+    HttpRequestRef request;
+    std::string statusLine;  // the last "HTTP/..." line of the answer's headers
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+struct Http::Impl {
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::deque<HttpRequestRef> local;  // file reads and immediate failures, finished at the next poll
+
+    static size_t OnBody(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        if (t->request->body_.size() + n > kMaxBodyBytes) {
+            t->tooLarge = true;
+            return 0;  // aborts the transfer
+        }
+        t->request->body_.append(data, n);
+        return n;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+        auto* t = static_cast<Transfer*>(user);
+        const size_t n = size * count;
+        std::string_view line(data, n);
+        if (StartsWith(line, "HTTP/")) {
+            while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+                line.remove_suffix(1);
+            t->statusLine.assign(line);
+        }
+        return n;
+    }
+};
+
+namespace {
+
+// The status line a player-facing engine reports: the server's own when it gave
+// a reason phrase, else "HTTP/1.1 CODE Reason".
+std::string StatusError(long status, const std::string& statusLine) {
+    const auto firstSpace = statusLine.find(' ');
+    if (firstSpace != std::string::npos) {
+        const auto secondSpace = statusLine.find(' ', firstSpace + 1);
+        if (secondSpace != std::string::npos && secondSpace + 1 < statusLine.size()) return statusLine;
+    }
+    return "HTTP/1.1 " + std::to_string(status) + " " + ReasonPhrase(status);
+}
+
+}  // namespace
+
+Http::Http() : impl_(std::make_unique<Impl>()) {
+    EnsureCurlGlobal();
+    impl_->multi = curl_multi_init();
+    if (!impl_->multi) LogError("Http: the transfer engine could not be started; every download will fail");
+}
+
+Http::~Http() {
+    for (auto& [easy, t] : impl_->transfers) {
+        if (impl_->multi) curl_multi_remove_handle(impl_->multi, easy);
+        curl_easy_cleanup(easy);
+        t->request->handle_ = nullptr;
+    }
+    impl_->transfers.clear();
+    if (impl_->multi) curl_multi_cleanup(impl_->multi);
+}
+
+HttpRequestRef Http::Get(std::string url, HttpKind kind) {
+    auto r = std::make_shared<HttpRequest>();
+    r->self_ = r;
+    r->url_ = std::move(url);
+    r->kind_ = kind;
+    const std::string& u = r->url_;
+
+    if (StartsWithNoCase(u, "file://")) {
+        impl_->local.push_back(r);
+        return r;
+    }
+    if (!StartsWithNoCase(u, "http://") && !StartsWithNoCase(u, "https://")) {
+        r->error_ = u.empty() ? "Malformed URL" : "Unsupported protocol";
+        impl_->local.push_back(r);
+        return r;
+    }
+    if (Engine::HasCurrent() && !device().online()) {
+        r->error_ = kOfflineError;
+        impl_->local.push_back(r);
+        return r;
+    }
+    CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+    if (!easy) {
+        r->error_ = "Unable to start the download";
+        impl_->local.push_back(r);
+        return r;
+    }
+    auto t = std::make_unique<Transfer>();
+    t->easy = easy;
+    t->request = r;
+    curl_easy_setopt(easy, CURLOPT_URL, u.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Impl::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    if (curl_multi_add_handle(impl_->multi, easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        r->error_ = "Unable to start the download";
+        impl_->local.push_back(r);
+        return r;
+    }
+    r->handle_ = easy;
+    impl_->transfers.emplace(easy, std::move(t));
+    return r;
+}
+
+namespace {
+
+// Reads a file:/// address: the path is everything after "file://".
+void ReadLocal(HttpRequest& r, std::string& body, std::string& error) {
+    const std::filesystem::path path(r.url().substr(7));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = kFileError;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = kFileError;
+        return;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxBodyBytes) {
+        error = ec ? kFileError : "Response too large";
+        return;
+    }
+    body.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(body.data(), static_cast<std::streamsize>(size))) {
+        body.clear();
+        error = kFileError;
+    }
+}
+
+}  // namespace
+
+void Http::Poll() {
+    // Decodes an image body into the request's texture, or turns it into an error.
+    auto complete = [](HttpRequest& r) {
+        if (r.kind_ == HttpKind::Image) {
+            if (r.error_.empty()) {
+                int w = 0, h = 0, channels = 0;
+                const auto* data = reinterpret_cast<const stbi_uc*>(r.body_.data());
+                const bool intact = PngChunksIntact(r.body_);
+                stbi_uc* pixels = !intact || r.body_.size() > static_cast<size_t>(INT32_MAX)
+                                      ? nullptr
+                                      : stbi_load_from_memory(data, static_cast<int>(r.body_.size()), &w, &h,
+                                                              &channels, 4);
+                if (pixels) {
+                    auto t = std::make_shared<Texture>();
+                    t->source = r.url_;
+                    t->width = w;
+                    t->height = h;
+                    t->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+                    stbi_image_free(pixels);
+                    r.texture_ = std::move(t);
+                } else {
+                    const char* why = intact ? stbi_failure_reason() : "damaged PNG chunk";
+                    r.error_ = std::string("Failed to decode the image: ") + (why ? why : "unknown format");
+                }
+            }
+            if (!r.error_.empty()) r.texture_ = ErrorTexture(r.url_);
+        }
+        r.done_ = true;
+    };
+
+    // Local reads and failures known at request time. Requests made while this runs
+    // (by nothing here) would wait for the next poll.
+    std::deque<HttpRequestRef> local;
+    local.swap(impl_->local);
+    for (auto& r : local) {
+        if (r->error_.empty()) ReadLocal(*r, r->body_, r->error_);
+        if (!r->error_.empty()) r->body_.clear();
+        complete(*r);
+    }
+
+    if (!impl_->multi || impl_->transfers.empty()) return;
+
+    // A transfer whose request nobody holds any more is dropped.
+    for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
+        if (it->second->request.use_count() == 1) {
+            curl_multi_remove_handle(impl_->multi, it->first);
+            curl_easy_cleanup(it->first);
+            it = impl_->transfers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+
+    int running = 0;
+    curl_multi_perform(impl_->multi, &running);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(impl_->multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        CURL* easy = msg->easy_handle;
+        const CURLcode result = msg->data.result;
+        auto it = impl_->transfers.find(easy);
+        if (it == impl_->transfers.end()) continue;
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        impl_->transfers.erase(it);
+        HttpRequest& r = *t->request;
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        r.status_ = status;
+        if (result != CURLE_OK) {
+            if (t->tooLarge)
+                r.error_ = "Response too large";
+            else
+                r.error_ = t->errorBuffer[0] ? t->errorBuffer : curl_easy_strerror(result);
+            r.status_ = 0;
+        } else if (status >= 400) {
+            r.error_ = StatusError(status, t->statusLine);
+        }
+        if (!r.error_.empty() && result != CURLE_OK) r.body_.clear();
+        curl_multi_remove_handle(impl_->multi, easy);
+        curl_easy_cleanup(easy);
+        r.handle_ = nullptr;
+        complete(r);
+    }
+}
+
+size_t Http::active() const { return impl_->transfers.size() + impl_->local.size(); }
+
+void HttpRequest::await_suspend(RoutineCoroutine h) {
+    // The frame loop resumes the routine in the first frame after the request is done.
+    auto& p = h.promise();
+    p.wait = WaitKind::Until;
+    p.waitFrame = Engine::Current().time().frameCount;
+    p.until = [self = self_] {
+        auto r = self.lock();
+        return !r || r->done_;
+    };
+}
+
+Http& http() { return Engine::Current().platform().http; }
+
+}  // namespace engine

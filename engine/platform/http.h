@@ -1,0 +1,81 @@
+// HTTP downloads of text, bytes and images on libcurl's multi interface, polled
+// once per frame by the engine (no thread touches game state), awaitable from
+// routines. Addresses may be http://, https:// or file:///. Errors read as a
+// player-facing engine reports them: transport errors, and HTTP statuses of 400
+// and above ("HTTP/1.1 404 Not Found"). The device's network reachability
+// applies: while it is off, network addresses fail at once.
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/data/assets.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+
+enum class HttpKind { Text, Bytes, Image };
+
+// One request. Shared between its owner and the transfer; safe to drop at any time.
+class HttpRequest {
+public:
+    const std::string& url() const { return url_; }
+    bool done() const { return done_; }
+    bool ok() const { return done_ && error_.empty(); }
+    const std::string& error() const { return error_; }  // empty when it succeeded
+    long status() const { return status_; }              // HTTP status, 0 for files and transport errors
+    const std::string& text() const { return body_; }
+    std::vector<uint8_t> bytes() const { return {body_.begin(), body_.end()}; }
+    // Image requests, decoded with stb_image to RGBA. A failed request (or bytes that
+    // are no image) yields an 8 x 8 opaque white texture whose source is the URL.
+    const TextureRef& texture() const { return texture_; }
+
+    // co_await request; in a routine: resumes once the request is done.
+    bool await_ready() const noexcept { return done_; }
+    void await_suspend(RoutineCoroutine h);
+    void await_resume() const noexcept {}
+
+private:
+    friend class Http;
+    std::string url_;
+    HttpKind kind_ = HttpKind::Text;
+    bool done_ = false;
+    std::string error_;
+    long status_ = 0;
+    std::string body_;
+    TextureRef texture_;
+    void* handle_ = nullptr;  // the transfer while it runs
+    // The request as Http made it. A compiler may await a copy of `*request`; the
+    // wait then still watches the original.
+    std::weak_ptr<HttpRequest> self_;
+};
+using HttpRequestRef = std::shared_ptr<HttpRequest>;
+
+class Http {
+public:
+    Http();
+    ~Http();
+    Http(const Http&) = delete;
+    Http& operator=(const Http&) = delete;
+
+    HttpRequestRef Get(std::string url, HttpKind kind);
+    HttpRequestRef GetText(std::string url) { return Get(std::move(url), HttpKind::Text); }
+    HttpRequestRef GetBytes(std::string url) { return Get(std::move(url), HttpKind::Bytes); }
+    HttpRequestRef GetImage(std::string url) { return Get(std::move(url), HttpKind::Image); }
+    // Advances every transfer; called by the frame loop once per frame.
+    void Poll();
+    size_t active() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The current engine's HTTP client.
+Http& http();
+
+}  // namespace engine

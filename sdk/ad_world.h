@@ -1,0 +1,152 @@
+// The world both ad-network stand-ins live in, one per engine run: how loads turn
+// out (the run config's "ads" member and the driver's `ads` overrides), the load
+// latency and the time a shown ad stays up, the consent value every request
+// carries, the record of ads shown and hidden (the driver's `ads shown`), and a
+// real-time schedule on which load completions and closings happen.
+//
+// The schedule runs on the engine's real (unscaled) time and is checked once per
+// frame, at the start of the frame with the main-thread queue, so every
+// notification a stand-in sends arrives on the main thread inside a frame and
+// ignores the time scale, as real SDK notifications do.
+//
+// Run config, every member optional:
+//   "ads": {"latency": 0.5, "showSeconds": 1.0,
+//           "mediation": {"interstitial": "fill", "banner": "nofill", ...},
+//           "direct":    {"rewarded": "fill", ...}}
+// A format the config does not name does not fill: a run without "ads" has no ad
+// inventory on either network.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "engine/platform/journal.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace sdk {
+
+enum class AdNetwork { Mediation, Direct };
+enum class AdFormat { Interstitial, Rewarded, RewardedInterstitial, AppOpen, Banner, Mrec };
+// Notifications the driver can deliver once more (`ads inject`).
+enum class AdNotice { Revenue, Reward, Clicked, DisplayFailed, Hidden, Loaded, LoadFailed };
+enum class AdFill { Fill, NoFill };
+
+// Names as the driver and the run config write them ("mediation", "rewardedinterstitial", "loadfailed", ...).
+const char* Name(AdNetwork n);
+const char* Name(AdFormat f);
+const char* Name(AdNotice n);
+std::optional<AdNetwork> ParseAdNetwork(std::string_view s);
+std::optional<AdFormat> ParseAdFormat(std::string_view s);
+std::optional<AdNotice> ParseAdNotice(std::string_view s);
+
+struct AdSize {
+    int width = 0;
+    int height = 0;
+};
+
+// One ad put on screen or taken off it.
+struct AdShownEntry {
+    engine::Stamp stamp;
+    bool shown = true;  // false: hidden
+    AdNetwork network = AdNetwork::Mediation;
+    AdFormat format = AdFormat::Interstitial;
+    std::string unit;
+    int npa = 1;                  // the consent value its request carried
+    std::optional<AdSize> size;   // banners and the medium rectangle
+};
+
+class AdWorld {
+public:
+    // What a stand-in does when the driver expires ads or injects a notification;
+    // `unit` empty means every unit of the format.
+    using ExpireHandler = std::function<void(AdFormat format, const std::string& unit)>;
+    using InjectHandler = std::function<void(AdFormat format, AdNotice notice, const std::string& unit)>;
+
+    // `ads` is the run config's "ads" member (null when absent); `storedNpa` the
+    // consent stored at start, absent -> 1 (non-personalised).
+    AdWorld(engine::Engine& engine, const nlohmann::json& ads, std::optional<int> storedNpa);
+    ~AdWorld();
+    AdWorld(const AdWorld&) = delete;
+    AdWorld& operator=(const AdWorld&) = delete;
+
+    // Real seconds from a load request to its outcome, and a full-screen ad's time on screen.
+    double latency() const { return latency_; }
+    double showSeconds() const { return showSeconds_; }
+    // The consent value read at start; every request of both networks carries it.
+    int npa() const { return npa_; }
+
+    // How a load of `unit` requested now turns out: the driver's override for the
+    // unit, else its override for the format, else the run config, else no fill.
+    AdFill FillFor(AdNetwork network, AdFormat format, std::string_view unit) const;
+
+    // The driver's `ads NETWORK FORMAT MODE [UNIT]`: MODE "fill", "nofill" or
+    // "expire". False with a message for an unknown mode.
+    bool Configure(AdNetwork network, AdFormat format, std::string_view mode, const std::string& unit,
+                   std::string& error);
+    // The driver's `ads inject`; false with a message when no stand-in of that network runs.
+    bool Inject(AdNetwork network, AdFormat format, AdNotice notice, const std::string& unit, std::string& error);
+
+    // Each stand-in attaches its handlers once, when it is made.
+    void Attach(AdNetwork network, ExpireHandler expire, InjectHandler inject);
+
+    // Runs `work` on the main thread in the first frame at least `delaySeconds` of
+    // real time from now (0: the next frame). Works due in the same frame run in
+    // the order they are due, then in the order they were scheduled.
+    void After(double delaySeconds, std::function<void()> work);
+    // Real seconds since the run began.
+    double Now() const;
+
+    void RecordShown(AdNetwork network, AdFormat format, const std::string& unit, int npa,
+                     std::optional<AdSize> size = std::nullopt);
+    void RecordHidden(AdNetwork network, AdFormat format, const std::string& unit, int npa,
+                      std::optional<AdSize> size = std::nullopt);
+    // Entries with a sequence number above `seq`, in order.
+    std::vector<AdShownEntry> ShownSince(uint64_t seq) const;
+    // {"seq","frame","realtime","action","network","format","unit","npa","size"}; size null when none.
+    static nlohmann::json ToJson(const AdShownEntry& e);
+
+    // Runs the works that are due; called once per frame by the world's own tick.
+    void Tick();
+
+private:
+    struct Work {
+        double due;
+        uint64_t order;
+        std::function<void()> run;
+    };
+    using Key = std::tuple<AdNetwork, AdFormat, std::string>;  // unit empty: the whole format
+
+    void PostTick();
+    void Record(bool shown, AdNetwork network, AdFormat format, const std::string& unit, int npa,
+                std::optional<AdSize> size);
+
+    engine::Engine& engine_;
+    double latency_ = 0.5;
+    double showSeconds_ = 1.0;
+    int npa_ = 1;
+    std::map<Key, AdFill> configured_;  // from the run config (whole formats)
+    std::map<Key, AdFill> overrides_;   // from the driver
+    std::map<AdNetwork, ExpireHandler> expire_;
+    std::map<AdNetwork, InjectHandler> inject_;
+    std::vector<Work> works_;
+    uint64_t nextOrder_ = 0;
+    std::deque<AdShownEntry> shown_;
+    std::shared_ptr<bool> alive_;  // the posted tick stops once the world is gone
+};
+
+// The ad world of the current engine, made on its first use from the run config
+// and the stored consent.
+AdWorld& adWorld();
+
+}  // namespace sdk

@@ -1,0 +1,82 @@
+// The phone's local-notification service: the game initialises it and schedules
+// reminders that the phone shows some hours later (title, text, delay, small and
+// large icon names, and a data string handed back when the app is opened from the
+// reminder). Each scheduled reminder is stamped from the engine's journal, kept in
+// memory for the driver's `notifications` command, and added to the JSON array in
+// "notifications.json" in the data directory when the run keeps one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/platform/journal.h"
+
+namespace engine {
+class Files;
+}
+
+namespace sdk {
+
+struct ScheduledNotification {
+    engine::Stamp stamp;
+    std::string title;
+    std::string text;
+    int delayHours = 0;  // from the moment it was scheduled
+    std::string smallIcon;
+    std::string largeIcon;
+    std::string data;  // handed back when the app is opened from the reminder
+};
+
+class LocalNotifications {
+public:
+    static constexpr const char* kFileName = "notifications.json";
+
+    // `files` null: reminders are kept in memory only. Keeps the last `keep` of them.
+    LocalNotifications(engine::Journal& journal, engine::Files* files, size_t keep = 20000);
+
+    // Prepares the service. It may be called any number of times; reminders already
+    // scheduled stay scheduled.
+    void Initialize();
+    bool initialized() const { return initializeCalls_ > 0; }
+    int initializeCalls() const { return initializeCalls_; }
+
+    // Schedules one reminder `delayHours` hours from now. Every call schedules one
+    // more: nothing is replaced or merged. A negative delay is taken as 0 (shown at
+    // once), as a phone does with a time already past.
+    void Schedule(std::string title, std::string text, int delayHours, std::string smallIcon,
+                  std::string largeIcon, std::string data);
+
+    // Reminders with a sequence number above `seq`, in order.
+    std::vector<ScheduledNotification> Since(uint64_t seq) const;
+    const std::deque<ScheduledNotification>& scheduled() const { return scheduled_; }
+
+    // One reminder as its entry of notifications.json:
+    // {"seq","frame","realtime","title","text","delayHours","smallIcon","largeIcon","data"}
+    static std::string JsonEntry(const ScheduledNotification& n);
+
+private:
+    // Adds `n` to the file's array, rewriting the whole file atomically.
+    void AppendToFile(const ScheduledNotification& n);
+    // Copies a damaged file's content to a free "notifications.json.damaged[-N]";
+    // the name used, or empty when none could be written.
+    std::string MoveAside(const std::string& content) const;
+    // Reports `why` once (an error when a damaged file had to stay in place) and
+    // keeps further reminders in memory only.
+    void StopWriting(const std::string& why, bool error = false);
+
+    engine::Journal& journal_;
+    engine::Files* files_;
+    size_t keep_;
+    std::deque<ScheduledNotification> scheduled_;
+    int initializeCalls_ = 0;
+    bool fileFailed_ = false;  // reported once, then reminders stay in memory only
+};
+
+// The local-notification service of the current engine, made on its first use. It
+// belongs to that engine: an engine made later gets a fresh service.
+LocalNotifications& localNotifications();
+
+}  // namespace sdk

@@ -1,0 +1,261 @@
+// The scene dressing behaviours on small scenes: walkers covering a fixed distance
+// per frame and turning round on z, a cloud strip growing by physics step, spins
+// about the object's own axes, limbs held to targets by inverse kinematics, the
+// sky object gliding in and answering taps, and the data rules each states.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/time/time.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/audio_source.h"
+#include "engine/ui/image.h"
+#include "engine/ui/tap.h"
+#include "game/audience_move.h"
+#include "game/autorotate.h"
+#include "game/cloud_move.h"
+#include "game/set_ik_left.h"
+#include "game/set_ik_right.h"
+#include "game/sky_controller.h"
+#include "tests/game/small_scene_fixture.h"
+
+namespace {
+
+using engine::AvatarIKGoal;
+using engine::AvatarIKHint;
+using engine::Vec3;
+using game_test::SmallSceneTest;
+
+void ExpectNear(Vec3 a, Vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+// A walker at `start` between A at (0, 0, zA) and B at (bx, 0, zB).
+std::string WalkScene(Vec3 start, float zA, float zB, float bx = 0, const char* extra = "") {
+    auto v = [](Vec3 p) {
+        return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + "]";
+    };
+    return R"({"objects": [
+      {"name": "A", "transform": {"position": )" + v({0, 0, zA}) + R"(}},
+      {"name": "B", "transform": {"position": )" + v({bx, 0, zB}) + R"(}},
+      {"name": "Walker", "transform": {"position": )" + v(start) + R"(},
+       "components": [{"type": "AudienceMove", "pointA": "A", "pointB": "B")" + extra + R"(}]}
+    ]})";
+}
+
+using AudienceMoveTest = SmallSceneTest;
+
+TEST_F(AudienceMoveTest, CoversItsSpeedPerFrameWhateverTheFrameRate) {
+    for (double dt : {1.0 / 30, 1.0 / 60, 1.0 / 144}) {
+        SCOPED_TRACE(dt);
+        Load(WalkScene({0, 0, 0}, 0, 100));
+        Frames(1, dt);  // z0 is A's z, but it is heading for B: no turn
+        Frames(9, dt);
+        EXPECT_NEAR(Obj("Walker").transform().position().z, 3.0f, 1e-4);
+        EXPECT_TRUE(Get<game::AudienceMove>("Walker").isRight);
+    }
+}
+
+// Arrival is judged on z alone, one frame after landing; it faces its way on both walks.
+TEST_F(AudienceMoveTest, WalksToEachEndTurnsRoundAndFacesItsWay) {
+    Load(WalkScene({0, 0, 0}, 0, 1, 0, R"(, "speed": 0.4)"));
+    auto& walker = Get<game::AudienceMove>("Walker");
+    struct Step { float z; bool isRight; float yaw; };
+    const Step steps[] = {
+        {0.4f, true, 0}, {0.8f, true, 0}, {1.0f, true, 0},  // lands on B
+        {1.0f, false, 180},                                 // turns the frame after
+        {0.6f, false, 180}, {0.2f, false, 180}, {0.0f, false, 180},
+        {0.0f, true, 0},
+        {0.4f, true, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        Frames(1);
+        EXPECT_NEAR(Obj("Walker").transform().position().z, steps[i].z, 1e-5);
+        EXPECT_EQ(walker.isRight, steps[i].isRight);
+        EXPECT_NEAR(Obj("Walker").transform().eulerAngles().y, steps[i].yaw, 1e-3);
+    }
+    ExpectNear(walker.pointBPosition, {0, 0, 1});
+}
+
+TEST_F(AudienceMoveTest, EndsLevelWithItsZTurnItBackOnTheFirstFrame) {
+    Load(WalkScene({0, 0, 5}, 5, 5, 10));
+    Frames(1);
+    auto& walker = Get<game::AudienceMove>("Walker");
+    EXPECT_FALSE(walker.isRight);
+    ExpectNear(Obj("Walker").transform().position(), {0.3f, 0, 5});  // it did step towards B first
+    EXPECT_NEAR(Obj("Walker").transform().eulerAngles().y, 180, 1e-3);
+}
+
+using CloudMoveTest = SmallSceneTest;
+
+TEST_F(CloudMoveTest, WidthChangesByPhysicsStepWithoutLimit) {
+    for (float change : {2.5f, -2.5f}) {
+        SCOPED_TRACE(change);
+        Load(R"({"objects": [{"name": "Cloud", "rect": {"size": [100, 30]}, "components": [
+          {"type": "Image"}, {"type": "CloudMove", "changeValue": )" + std::to_string(change) + R"(, "stilValue": 100}]}]})");
+        Frames(1, 0.02);
+        const float start = Get<game::CloudMove>("Cloud").stilValue;
+        Frames(60, 0.02);  // one physics step a frame
+        engine::Time::SetTimeScale(0);
+        Frames(30, 0.02);  // no steps in a pause
+        engine::Time::SetTimeScale(1);
+        EXPECT_FLOAT_EQ(Get<game::CloudMove>("Cloud").stilValue, start + 60 * change);
+        EXPECT_FLOAT_EQ(Obj("Cloud").rect->size.x, start + 60 * change);  // negative once it has shrunk past 0
+        EXPECT_FLOAT_EQ(Obj("Cloud").rect->size.y, 6.33f);
+    }
+}
+
+using AutorotateTest = SmallSceneTest;
+
+// Composed after the current rotation: the spin is about the object's own axes,
+// so reading the local or the world rotation gives the same turn.
+TEST_F(AutorotateTest, SpinsAboutItsOwnAxesInBothSpaces) {
+    for (bool local : {true, false}) {
+        SCOPED_TRACE(local);
+        Load(R"({"objects": [{"name": "Parent", "transform": {"rotation": [0, 0, 90]}, "children": [
+          {"name": "Top", "transform": {"rotation": [90, 0, 0]}, "components": [
+            {"type": "Autorotate", "rotationSpeed": [0, 45, 0], "localSpace": )" + std::string(local ? "true" : "false") +
+             "}]}]}]}");
+        Frames(1);  // Start; the first frame spins by its own time
+        const engine::Quat before = Obj("Parent/Top").transform().rotation();
+        engine::Time::SetTimeScale(2);
+        Frames(60);  // 2 s of game time: 90 degrees
+        engine::Time::SetTimeScale(1);
+        const engine::Quat expected = before * engine::Quat::Euler({0, 90, 0});
+        const Vec3 up{0, 1, 0}, forward{0, 0, 1};
+        ExpectNear(Obj("Parent/Top").transform().rotation().Rotate(up), expected.Rotate(up), 1e-3f);
+        ExpectNear(Obj("Parent/Top").transform().rotation().Rotate(forward), expected.Rotate(forward), 1e-3f);
+        EXPECT_EQ(Get<game::Autorotate>("Parent/Top").Trans(), &Obj("Parent/Top").transform());
+    }
+}
+
+using IKHoldTest = SmallSceneTest;
+
+TEST_F(IKHoldTest, HoldsOnlyThePartsThatHaveATarget) {
+    struct Case { const char* targets; bool hint, goal; };
+    const Case cases[] = {
+        {"", false, false},  // no targets: the animation is left alone
+        {R"(, "hintTarget": "Elbow")", true, false},
+        {R"(, "goalTarget": "Grip")", false, true},
+        {R"(, "hintTarget": "Elbow", "goalTarget": "Grip")", true, true},
+    };
+    for (const Case& c : cases)
+        for (const char* type : {"SetIKLeft", "SetIKRight"}) {
+            SCOPED_TRACE(std::string(type) + c.targets);
+            Load(std::string(R"({"objects": [
+              {"name": "Elbow", "transform": {"position": [1, 2, 3]}},
+              {"name": "Grip", "transform": {"position": [4, 5, 6], "rotation": [0, 90, 0]}},
+              {"name": "Mother", "components": [{"type": "Animator"},
+                {"type": ")") + type + R"(", "hint": "RightKnee", "goal": "LeftFoot", "posWeight": 0.7, "rotWeight": 0.4)" +
+                 c.targets + "}]}]}");
+            Frames(2);
+            const auto& anim = Get<engine::Animator>("Mother");
+            EXPECT_FLOAT_EQ(anim.GetIKHintPositionWeight(AvatarIKHint::RightKnee), c.hint ? 0.7f : 0);
+            EXPECT_FLOAT_EQ(anim.GetIKPositionWeight(AvatarIKGoal::LeftFoot), c.goal ? 0.7f : 0);
+            EXPECT_FLOAT_EQ(anim.GetIKRotationWeight(AvatarIKGoal::LeftFoot), c.goal ? 0.4f : 0);
+            if (c.hint) ExpectNear(anim.GetIKHintPosition(AvatarIKHint::RightKnee), {1, 2, 3});
+            if (c.goal) {
+                ExpectNear(anim.GetIKPosition(AvatarIKGoal::LeftFoot), {4, 5, 6});
+                EXPECT_EQ(anim.GetIKRotation(AvatarIKGoal::LeftFoot), Obj("Grip").transform().rotation());
+            }
+            for (AvatarIKGoal other : {AvatarIKGoal::RightFoot, AvatarIKGoal::LeftHand, AvatarIKGoal::RightHand})
+                EXPECT_FLOAT_EQ(anim.GetIKPositionWeight(other), 0);  // only the chosen limb
+        }
+}
+
+TEST_F(IKHoldTest, AGoneTargetLetsTheLimbGoBackToTheAnimation) {
+    Load(R"({"objects": [{"name": "Grip", "transform": {"position": [4, 5, 6]}},
+      {"name": "Mother", "components": [{"type": "Animator"},
+        {"type": "SetIKLeft", "goal": "LeftHand", "goalTarget": "Grip", "posWeight": 1}]}]})");
+    Frames(2);
+    const auto& anim = Get<engine::Animator>("Mother");
+    ASSERT_FLOAT_EQ(anim.GetIKPositionWeight(AvatarIKGoal::LeftHand), 1);
+    Obj("Grip").transform().SetPosition({7, 8, 9});
+    Frames(1);
+    ExpectNear(anim.GetIKPosition(AvatarIKGoal::LeftHand), {7, 8, 9});  // follows the target every frame
+    engine::Destroy(&Obj("Grip"));
+    Frames(2);
+    EXPECT_FLOAT_EQ(anim.GetIKPositionWeight(AvatarIKGoal::LeftHand), 0);
+}
+
+using SkyControllerTest = SmallSceneTest;
+
+std::string SkyScene(float speed, bool withAnimator) {
+    return R"({"objects": [{"name": "Spot", "transform": {"position": [10, 20, 40]}},
+      {"name": "Sun", "components": [{"type": "SphereCollider", "radius": 1, "isTrigger": true},)" +
+           std::string(withAnimator ? R"({"type": "Animator"},)" : "") +
+           R"({"type": "AudioSource", "clip": "chime"},
+        {"type": "SkyController", "targetPosition": "Spot", "speed": )" + std::to_string(speed) + "}]}]}";
+}
+
+TEST_F(SkyControllerTest, GlidesAFractionOfTheRemainingWayEachFrame) {
+    struct Case { float speed; Vec3 afterOne, afterTwo; };
+    const Case cases[] = {
+        {1, {10, 20, 40}, {10, 20, 40}},    // there in one frame
+        {0, {0, 0, 0}, {0, 0, 0}},          // never moves
+        {0.5f, {5, 10, 20}, {7.5f, 15, 30}},  // slows as it nears
+        {3, {10, 20, 40}, {10, 20, 40}},    // taken as 1
+        {-1, {0, 0, 0}, {0, 0, 0}},         // taken as 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        Load(SkyScene(c.speed, true));
+        Frames(1);
+        ExpectNear(Obj("Sun").transform().position(), c.afterOne);
+        Frames(1);
+        ExpectNear(Obj("Sun").transform().position(), c.afterTwo);
+    }
+}
+
+TEST_F(SkyControllerTest, ATapFiresSunWhenItCanAndPlaysItsSound) {
+    for (bool withAnimator : {true, false}) {
+        SCOPED_TRACE(withAnimator);
+        Load(SkyScene(0, withAnimator));
+        Frames(1);
+        ASSERT_TRUE(engine::TapObject(Obj("Sun")));
+        EXPECT_EQ(Get<engine::AudioSource>("Sun").plays, 1);
+        EXPECT_TRUE(Get<engine::AudioSource>("Sun").isPlaying);
+        if (withAnimator) {
+            EXPECT_EQ(Get<engine::Animator>("Sun").triggers, std::vector<std::string>{"Sun"});
+        }
+    }
+}
+
+// Each behaviour's data rule: what it fetches from its own object, or the ends it needs.
+TEST(SceneDressingData, MissingPiecesAreFaults) {
+    struct Case { const char* what; std::string doc; std::string fault; };
+    const Case cases[] = {
+        {"walker without an end", R"({"objects": [{"name": "A"}, {"name": "W", "components": [{"type": "AudienceMove", "pointA": "A"}]}]})",
+         "small.json: W: AudienceMove.pointB: not set"},
+        {"walker whose B lies behind A", WalkScene({0, 0, 0}, 5, 2), "small.json: Walker: AudienceMove.pointB: lies behind pointA on z"},
+        {"cloud without a picture", R"({"objects": [{"name": "C", "rect": {}, "components": [{"type": "CloudMove"}]}]})",
+         "small.json: C: CloudMove: the object has no Image"},
+        {"cloud without a rect", R"({"objects": [{"name": "C", "components": [{"type": "Image"}, {"type": "CloudMove"}]}]})",
+         "small.json: C: CloudMove: the object has no rect"},
+        {"left hold without an animator", R"({"objects": [{"name": "M", "components": [{"type": "SetIKLeft"}]}]})",
+         "small.json: M: SetIKLeft: the object has no Animator"},
+        {"right hold without an animator", R"({"objects": [{"name": "M", "components": [{"type": "SetIKRight"}]}]})",
+         "small.json: M: SetIKRight: the object has no Animator"},
+        {"sky without a target", R"({"objects": [{"name": "S", "components": [{"type": "AudioSource"}, {"type": "SkyController"}]}]})",
+         "small.json: S: SkyController.targetPosition: not set"},
+        {"sky without a sound", R"({"objects": [{"name": "T"}, {"name": "S", "components": [{"type": "SkyController", "targetPosition": "T"}]}]})",
+         "small.json: S: SkyController: the object has no AudioSource"},
+    };
+    engine::Engine eng{[] {
+        engine::EngineConfig c;
+        c.logToStderr = false;
+        return c;
+    }()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto faults = game_test::FaultsOf(c.doc);
+        ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);
+        EXPECT_EQ(faults[0].rfind(c.fault, 0), 0u) << faults[0];
+    }
+}
+
+}  // namespace
