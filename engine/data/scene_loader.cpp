@@ -200,7 +200,7 @@ struct SceneLoader::Builder {
     struct ComponentRecord {
         Component* component;
         const TypeInfo* type;
-        const json* spec;
+        const json* node;
         const std::string* path;
     };
 
@@ -294,7 +294,7 @@ struct SceneLoader::Builder {
 
     // --- Pass 1: objects and components ---
 
-    void Entry(const json& spec, GameObject* parent, const std::string& parentPath, Slot slot, const Vars& vars,
+    void Entry(const json& node, GameObject* parent, const std::string& parentPath, Slot slot, const Vars& vars,
                int depth) {
         if (tooMany) return;
         if (depth > kMaxObjectDepth) {
@@ -302,19 +302,19 @@ struct SceneLoader::Builder {
                   slot.Text() + ": objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
             return;
         }
-        if (!spec.is_object()) {
-            Fault(parentPath, slot.Text() + ": expected an object, got " + Preview(spec));
+        if (!node.is_object()) {
+            Fault(parentPath, slot.Text() + ": expected an object, got " + Preview(node));
             return;
         }
-        const auto use = spec.find("use"), repeat = spec.find("repeat");
-        if (use != spec.end() && repeat != spec.end()) {
+        const auto use = node.find("use"), repeat = node.find("repeat");
+        if (use != node.end() && repeat != node.end()) {
             Fault(parentPath, slot.Text() + ": \"use\" and \"repeat\" together");
-        } else if (repeat != spec.end()) {
-            Repeat(spec, *repeat, parent, parentPath, slot, vars, depth);
-        } else if (use != spec.end()) {
-            Use(spec, *use, parent, parentPath, slot, vars, depth);
+        } else if (repeat != node.end()) {
+            Repeat(node, *repeat, parent, parentPath, slot, vars, depth);
+        } else if (use != node.end()) {
+            Use(node, *use, parent, parentPath, slot, vars, depth);
         } else {
-            Concrete(spec, parent, parentPath, slot, vars, depth);
+            Concrete(node, parent, parentPath, slot, vars, depth);
         }
     }
 
@@ -430,30 +430,30 @@ struct SceneLoader::Builder {
             Fault(parentPath, slot.Text() + ": template cycle: " + chain + name);
             return;
         }
-        json& spec = expanded.emplace_back(body);
+        json& node = expanded.emplace_back(body);
         for (auto it = site.begin(); it != site.end(); ++it)
-            if (!IsOneOf(it.key(), kUseMembers) && !IsOneOf(it.key(), kRepeatMembers)) spec[it.key()] = it.value();
+            if (!IsOneOf(it.key(), kUseMembers) && !IsOneOf(it.key(), kRepeatMembers)) node[it.key()] = it.value();
         if (const auto set = site.find("set"); set != site.end()) {
             if (!set->is_object()) {
                 Fault(parentPath, slot.Text() + ": set: expected {\"Type.field\": value, ...}, got " + Preview(*set));
                 return;
             }
-            if (spec.contains("use") || spec.contains("repeat")) {
+            if (node.contains("use") || node.contains("repeat")) {
                 // The template is itself a use of another: its "set" takes these too.
-                json& inner = spec["set"];
+                json& inner = node["set"];
                 if (!inner.is_object()) inner = json::object();
                 for (auto it = set->begin(); it != set->end(); ++it) inner[it.key()] = it.value();
-            } else if (!ApplySet(spec, *set, parentPath, slot, name)) {
+            } else if (!ApplySet(node, *set, parentPath, slot, name)) {
                 return;
             }
         }
-        if (!scope.empty()) Substitute(spec, scope);
+        if (!scope.empty()) Substitute(node, scope);
         templateStack.push_back(name);
-        Entry(spec, parent, parentPath, slot, scope, depth);
+        Entry(node, parent, parentPath, slot, scope, depth);
         templateStack.pop_back();
     }
 
-    bool ApplySet(json& spec, const json& set, const std::string& parentPath, Slot slot, const std::string& name) {
+    bool ApplySet(json& node, const json& set, const std::string& parentPath, Slot slot, const std::string& name) {
         bool ok = true;
         for (auto it = set.begin(); it != set.end(); ++it) {
             const std::string& key = it.key();
@@ -465,7 +465,7 @@ struct SceneLoader::Builder {
             }
             const std::string type = key.substr(0, dot);
             json* target = nullptr;
-            if (auto c = spec.find("components"); c != spec.end() && c->is_array())
+            if (auto c = node.find("components"); c != node.end() && c->is_array())
                 for (auto& comp : *c)
                     if (comp.is_object() && comp.contains("type") && comp["type"] == type) {
                         target = &comp;
@@ -482,11 +482,11 @@ struct SceneLoader::Builder {
         return ok;
     }
 
-    void Concrete(const json& spec, GameObject* parent, const std::string& parentPath, Slot slot, const Vars& vars,
+    void Concrete(const json& node, GameObject* parent, const std::string& parentPath, Slot slot, const Vars& vars,
                   int depth) {
         std::string name;
         bool named = false;
-        if (const auto n = spec.find("name"); n == spec.end()) {
+        if (const auto n = node.find("name"); n == node.end()) {
             Fault(parentPath, slot.Text() + ": missing \"name\"");
         } else if (n->is_string()) {
             name = n->get<std::string>();
@@ -520,7 +520,7 @@ struct SceneLoader::Builder {
 
         const json* comps = nullptr;
         const json* children = nullptr;
-        for (auto it = spec.begin(); it != spec.end(); ++it) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
             const std::string& key = it.key();
             const json& v = *it;
             if (key == "name") {
@@ -624,16 +624,16 @@ struct SceneLoader::Builder {
             return;
         }
         for (size_t i = 0; i < list.size(); ++i) {
-            const json& spec = list[i];
+            const json& node = list[i];
             auto at = [&] { return "components[" + std::to_string(i) + "]: "; };
-            if (!spec.is_object()) {
-                Fault(path, at() + "expected {\"type\": name, ...fields}, got " + Preview(spec));
+            if (!node.is_object()) {
+                Fault(path, at() + "expected {\"type\": name, ...fields}, got " + Preview(node));
                 continue;
             }
-            const auto t = spec.find("type");
-            if (t == spec.end() || !t->is_string()) {
+            const auto t = node.find("type");
+            if (t == node.end() || !t->is_string()) {
                 Fault(path,
-                      at() + (t == spec.end() ? "missing \"type\"" : "type: expected a type name, got " + Preview(*t)));
+                      at() + (t == node.end() ? "missing \"type\"" : "type: expected a type name, got " + Preview(*t)));
                 continue;
             }
             const std::string& typeName = t->get_ref<const std::string&>();
@@ -655,7 +655,7 @@ struct SceneLoader::Builder {
                 Fault(path, at() + "cannot add " + typeName);
                 continue;
             }
-            components.push_back({c, type, &spec, &path});
+            components.push_back({c, type, &node, &path});
         }
     }
 
@@ -664,7 +664,7 @@ struct SceneLoader::Builder {
     void SetFields() {
         std::string err;
         for (const auto& rec : components) {
-            for (auto it = rec.spec->begin(); it != rec.spec->end(); ++it) {
+            for (auto it = rec.node->begin(); it != rec.node->end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type") continue;
                 // The prefix of this field's faults and deferred work; the buffer keeps
