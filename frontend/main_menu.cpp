@@ -17,6 +17,7 @@
 #include "engine/ui/audio_listener.h"
 #include "engine/ui/image.h"
 #include "engine/ui/quality_settings.h"
+#include "frontend/coin_text.h"
 #include "frontend/loading_sync.h"
 #include "frontend/wheel_countdown.h"
 #include "game/state_keys.h"
@@ -45,31 +46,6 @@ void SetText(const Ref<engine::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
 }
 
-// Adds to the stored coin balance without leaving the 32-bit range.
-int AddCoins(int64_t amount) {
-    int64_t coins = static_cast<int64_t>(keys::GetInt(keys::Coins)) + amount;
-    if (coins > INT_MAX) coins = INT_MAX;
-    if (coins < INT_MIN) coins = INT_MIN;
-    keys::Set(keys::Coins, static_cast<int>(coins));
-    return static_cast<int>(coins);
-}
-
-// A label's whole text as a decimal number (surrounding blanks allowed).
-bool ParseDecimal(std::string_view text, double& out) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-// The shortest plain decimal text that reads back as `value` (100, 12.5, ...).
-std::string ShortestDecimal(double value) {
-    char buf[400];  // room for the longest fixed form of a double
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
 
 // Quality name by the device's memory in megabytes.
 const char* QualityForMemory(int memoryMB) {

@@ -8,6 +8,7 @@
 #include "engine/platform/platform.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
+#include "frontend/coin_text.h"
 #include "game/state_keys.h"
 
 namespace frontend {
@@ -22,14 +23,6 @@ namespace {
 
 constexpr const char* kClaimed = "CLAIMED";
 
-// Adds to the stored coin balance without leaving the 32-bit range.
-int AddCoins(int amount) {
-    int64_t coins = static_cast<int64_t>(keys::GetInt(keys::Coins)) + amount;
-    if (coins > INT_MAX) coins = INT_MAX;
-    if (coins < INT_MIN) coins = INT_MIN;
-    keys::Set(keys::Coins, static_cast<int>(coins));
-    return static_cast<int>(coins);
-}
 
 // The text label on a tile's child 1, where "CLAIMED" is written.
 engine::Text* TileLabel(const GameObject& tile) {

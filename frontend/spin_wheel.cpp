@@ -20,6 +20,7 @@
 #include "engine/time/time.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/button.h"
+#include "frontend/coin_text.h"
 #include "frontend/spin_arrow.h"
 #include "frontend/wheel_countdown.h"
 #include "game/state_keys.h"
@@ -51,30 +52,6 @@ void SetText(const Ref<engine::Text>& label, std::string text) {
     if (label) label->SetText(std::move(text));
 }
 
-int AddCoins(int64_t amount) {
-    int64_t coins = static_cast<int64_t>(keys::GetInt(keys::Coins)) + amount;
-    if (coins > INT_MAX) coins = INT_MAX;
-    if (coins < INT_MIN) coins = INT_MIN;
-    keys::Set(keys::Coins, static_cast<int>(coins));
-    return static_cast<int>(coins);
-}
-
-// A label's whole text as a decimal number (surrounding blanks allowed).
-bool ParseDecimal(std::string_view text, double& out) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out, std::chars_format::general);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
-}
-
-// The shortest plain decimal text that reads back as `value` (400, 12.5, ...).
-std::string ShortestDecimal(double value) {
-    char buf[400];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
-}
 
 bool IsWholeNumber(const std::string& name) {
     int v = 0;
