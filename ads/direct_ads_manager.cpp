@@ -461,4 +461,13 @@ void DirectAdsManager::ThreeParamAnalyticsFunc(const std::string& eventName, con
     sdk::analytics().LogEvent(eventName, {{param1, param1Value}, {param2, param2Value}, {param3, param3Value}});
 }
 
+void DirectAdsManager::OnDestroy() {
+    for (auto& ad : interstitial) ad.reset();
+    for (auto& ad : rewardedAd) ad.reset();
+    rewardedInterstitialAd0.reset();
+    for (auto& view : bannerView) view.reset();
+    _appOpenAd.reset();
+    onScreen_.clear();
+}
+
 }  // namespace ads

@@ -71,6 +71,8 @@ public:
 
     void Awake() override;
     void Start() override;
+    // Lets go of every ad and banner view: their callbacks hold this manager.
+    void OnDestroy() override;
 
     // Fallback interstitial: the first ready slot through the loading-panel
     // sequence; with none ready, a request for slot `intersNo`.
