@@ -53,6 +53,7 @@ TEST_F(DirectAppOpen, TheAppOpenAdLoadsAtStartWithItsResponseAndIsValidForFourHo
 struct AgeCase {
     double secondsAfterLoad;
     bool shown;
+    friend void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.secondsAfterLoad << " s after the load"; }
 };
 
 class AppOpenAge : public DirectAppOpen, public ::testing::WithParamInterface<AgeCase> {};
@@ -169,6 +170,7 @@ TEST_F(DirectBanners, ThreeFailuresInARowRequestSlotsOneTwoAndZero) {
 struct SizeCase {
     BannerAdSizes size;
     int width, height;
+    friend void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 };
 
 class BannerSizes : public testing::DirectWorld, public ::testing::WithParamInterface<SizeCase> {
@@ -284,6 +286,7 @@ TEST_F(DirectOffers, TheOfferPanelOpensAndOnlyEarnCoinsTextChangesItsLabel) {
 struct MoreGamesCase {
     bool tollvik, marrowind;
     const char* url;
+    friend void PrintTo(const MoreGamesCase& c, std::ostream* os) { *os << '"' << c.url << '"'; }
 };
 
 class MoreGames : public testing::DirectWorld, public ::testing::WithParamInterface<MoreGamesCase> {};

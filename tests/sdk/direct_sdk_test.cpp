@@ -99,6 +99,7 @@ struct FailCase {
     const char* unit;
     ErrorCode code;
     const char* message;
+    friend void PrintTo(const FailCase& c, std::ostream* os) { *os << "unit \"" << c.unit << '"'; }
 };
 
 class DirectSdkFailures : public DirectSdk, public ::testing::WithParamInterface<FailCase> {};

@@ -27,7 +27,14 @@ public:
         server_.set_write_timeout(5, 0);
         server_.Get(R"(/.*)", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
         port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ > 0) thread_ = std::thread([this] { server_.listen_after_bind(); });
+        if (port_ > 0) {
+            thread_ = std::thread([this] { server_.listen_after_bind(); });
+            // stop() does nothing until the accept loop runs, so a server stopped
+            // right after it was made would otherwise never stop.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!server_.is_running() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         watchdog_ = std::thread([this, lifetime] {
             std::unique_lock lock(stopMutex_);
             stopCv_.wait_for(lock, lifetime, [this] { return stopping_; });
