@@ -66,6 +66,10 @@ public:
     virtual void OnTriggerExit2D(Collider2D&) {}
     // A tap (click) on this object's collider.
     virtual void OnTap() {}
+    // The pointer (a finger, the mouse) went down on this UI object's rectangle and
+    // came up again, wherever it was by then: held controls such as on-screen pedals.
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
     // Application notifications, sent to every live component.
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationPause(bool) {}
