@@ -667,6 +667,16 @@ struct SceneLoader::Builder {
             for (auto it = rec.node->begin(); it != rec.node->end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type") continue;
+                if (key == "enabled") {
+                    // Every component may start disabled: it wakes with its object but
+                    // is not enabled, started or updated until something enables it.
+                    if (it->is_boolean())
+                        rec.component->SetEnabled(it->get<bool>());
+                    else
+                        faults.push_back(file + ": " + *rec.path + ": " + rec.type->name +
+                                         ".enabled: expected true or false, got " + Preview(*it));
+                    continue;
+                }
                 // The prefix of this field's faults and deferred work; the buffer keeps
                 // its capacity, so this costs a copy and no allocation.
                 ctx.where.assign(file).append(": ").append(*rec.path).append(": ").append(rec.type->name);

@@ -63,7 +63,8 @@ const std::vector<BrokenCase>& BrokenCases() {
         {"static_field",
          {"static_field.json: Canvas: LoaderProbe.sharedCount: static field; scene data cannot set it"}},
         {"wrong_type",
-         {"wrong_type.json: Canvas: LoaderProbe.mode: expected one of \"Idle\", \"Run\", \"Jump\", got \"Fly\"",
+         {"wrong_type.json: Canvas: LoaderProbe.enabled: expected true or false, got 1",
+          "wrong_type.json: Canvas: LoaderProbe.mode: expected one of \"Idle\", \"Run\", \"Jump\", got \"Fly\"",
           "wrong_type.json: Canvas: LoaderProbe.prices: expected list of int, got \"abc\"",
           "wrong_type.json: Canvas: LoaderProbe.speed: expected float, got \"fast\"",
           "wrong_type.json: Canvas/Panel: LoaderProbe.offset: expected vector [x, y, z], got [1,2]",
@@ -360,6 +361,13 @@ TEST(SceneLoaderEngine, InstallLoadsScenesByNameAndBuildIndex) {
     EXPECT_EQ(eng.activeScene()->buildIndex(), 0);
     ASSERT_NE(eng.FindObject("Boot"), nullptr);
     EXPECT_EQ(eng.FindObject("Boot")->GetComponent<LoaderTarget>()->value, 1);
+    // A component the file starts disabled keeps its data and waits to be enabled.
+    auto* sleeper = eng.FindObject("Sleeper")->GetComponent<LoaderTarget>();
+    EXPECT_EQ(sleeper->value, 2);
+    EXPECT_FALSE(sleeper->enabled());
+    EXPECT_FALSE(sleeper->isActiveAndEnabled());
+    sleeper->SetEnabled(true);
+    EXPECT_TRUE(sleeper->isActiveAndEnabled());
 
     eng.LoadScene(1);
     eng.Frame(0.016);
