@@ -175,6 +175,7 @@ void HomeScreen1::HideMrec() {
         isAdShown = false;
     }
     showOnLoadRequest = false;
+    HideFallbackPanels();
 }
 
 void HomeScreen1::LoadMrec() {
@@ -189,12 +190,29 @@ engine::Routine HomeScreen1::MrecTimeout() {
     co_await engine::WaitSeconds{mrecTimeout};
     timeoutRoutine = {};
     // Only reported: a load still under way may arrive later and is shown then if asked for.
-    if (!isMrecLoaded) engine::Log("⏰ MREC timeout → fallback (if any).");
+    if (!isMrecLoaded) {
+        engine::Log("⏰ MREC timeout → fallback (if any).");
+        ShowFallbackPanels();
+    }
 }
 
 void HomeScreen1::ShowMrec() {
+    HideFallbackPanels();
     sdk::mediation().ShowMRec(MRecAdUnitId);
     isAdShown = true;
+}
+
+// The panels stand in for a medium rectangle the game has asked for and cannot
+// have yet; with no show pending there is no place to fill.
+void HomeScreen1::ShowFallbackPanels() {
+    if (!showOnLoadRequest) return;
+    for (const auto& panel : fallbackPanels)
+        if (panel) panel->SetActive(true);
+}
+
+void HomeScreen1::HideFallbackPanels() {
+    for (const auto& panel : fallbackPanels)
+        if (panel) panel->SetActive(false);
 }
 
 void HomeScreen1::OnMrecLoaded() {
@@ -219,6 +237,7 @@ void HomeScreen1::OnMrecLoadFailed(const std::string& errorCodeName) {
     if (retryAttempt > 2) {
         // Only a new toggle requests the next load; a successful load resets the count.
         engine::Log("⚠️ Showing fallback panel after retries.");
+        ShowFallbackPanels();
         return;
     }
     const float delay = static_cast<float>(1 << retryAttempt);

@@ -2,7 +2,9 @@
 // drives the menu interstitial (pause, the way home, play from the menu) on a
 // unit of its own and the medium rectangle that the game toggles after a level
 // ends or on pause. Without a ready interstitial unit the direct network takes
-// the request. The medium rectangle has a load time-out and a bounded retry.
+// the request. The medium rectangle has a load time-out and a bounded retry; when
+// a requested one does not come in time or its retries are over, the scene's
+// fallback panels take its place until it shows or is hidden.
 #pragma once
 
 #include <string>
@@ -31,7 +33,9 @@ public:
     bool isMrecLoaded = false;                     // loaded since the last load request
     engine::RoutineHandle timeoutRoutine;          // the running load time-out
     bool showOnLoadRequest = false;                // show the medium rectangle as soon as it loads
-    std::vector<engine::Ref<engine::GameObject>> fallbackPanels;  // set in the scene; no step shows them
+    // Shown in the medium rectangle's place when a show is pending and the load has
+    // timed out or its retries are over; hidden when it shows or HideMrec runs.
+    std::vector<engine::Ref<engine::GameObject>> fallbackPanels;
 
     void Awake() override;
     // Registers for the SDK's initialisation, sets the key and initialises the SDK.
@@ -60,6 +64,8 @@ private:
     engine::Routine MrecTimeout();
     void CallAd();
     void ShowMrec();
+    void ShowFallbackPanels();
+    void HideFallbackPanels();
     void RegisterInterstitialHandlers();
     void SetUpMrec();
     // Readiness of the menu interstitial unit, as the SDK reports it.

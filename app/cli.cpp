@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/play.h"
 #include "app/session.h"
 
 namespace cradle {
@@ -26,7 +27,9 @@ int Main(int argc, char** argv) {
     CLI::App* validateCmd = cli.add_subcommand("validate", "List every fault of the scene files of a folder");
     validateCmd->add_option("DIR", validateDir, "Scenes folder (default: the game's scenes)")->type_name("DIR");
 
+    PlayOptions play;
     CLI::App* playCmd = cli.add_subcommand("play", "Play the game on the desktop");
+    AddPlayOptions(*playCmd, play);
 
     // CLI11 reports a malformed command line by exception; it is answered here, where
     // the command line enters, with its usage message and exit status 2.
@@ -38,7 +41,7 @@ int Main(int argc, char** argv) {
     }
     if (*runCmd) return RunCommand(run, std::cin, std::cout, std::cerr);
     if (*validateCmd) return ValidateCommand(validateDir, std::cout);
-    if (*playCmd) return PlayCommand(std::cout, std::cerr);
+    if (*playCmd) return PlayCommand(play, std::cout, std::cerr);
     return 2;
 }
 

@@ -20,7 +20,19 @@ struct RunOptions {
 int RunCommand(const RunOptions& options, std::istream& stdinScript, std::ostream& out, std::ostream& err);
 // 0 without faults, 1 with any.
 int ValidateCommand(const std::string& scenesDir, std::ostream& out);
-int PlayCommand(std::ostream& out, std::ostream& err);
+struct PlayOptions {
+    std::string dataDir;     // empty: the user's data folder (XDG), cradle/ under it
+    std::string configFile;  // empty: built-in defaults
+    std::string scene;       // empty: build index 0
+    bool stats = false;      // frame-time percentiles at exit
+    bool headless = false;   // the built-in demo without trying for a window
+    bool software = false;   // the software renderer even when an accelerated one exists
+    int windowWidth = 1280, windowHeight = 720;
+    double quitAfter = 0;    // > 0: the run ends after this many real seconds
+};
+
+// 0 after a normal end, 1 when the headless demo did not get through, 2 when the run could not start.
+int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 // Parses the command line and runs the subcommand it names.
 int Main(int argc, char** argv);

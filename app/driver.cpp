@@ -45,7 +45,7 @@ const Driver::Command Driver::kCommands[] = {
     {"notifications", &Driver::Notifications},
     {"ads", &Driver::Ads},
     {"attribution", &Driver::AttributionCalls},
-    {"screenshot", &Driver::Unavailable},
+    {"screenshot", &Driver::Screenshot},
 };
 
 namespace {

@@ -96,6 +96,9 @@ private:
     void Ads(CommandLine& args, Reply& reply);
     void AttributionCalls(CommandLine& args, Reply& reply);
 
+    // The current frame drawn off-screen to a PNG (driver_screenshot.cpp).
+    void Screenshot(CommandLine& args, Reply& reply);
+
     // Helpers shared by the handlers.
     void Step(int frames);
     void AddTime(Reply& reply) const;

@@ -1,49 +1,213 @@
-// `cradle play`: until the desktop window exists, a short headless playthrough of
-// the game's first scene, reporting where it ended up and what it logged.
+// `cradle play`: the game in a desktop window on real time, from build index 0,
+// with its data in the user's data folder. Without a display it plays the
+// built-in demo headless instead (play_demo.cpp).
+#include <CLI/CLI.hpp>
+#include <stdlib.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "app/commands.h"
+#include "app/frame_stats.h"
+#include "app/play.h"
 #include "app/session.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/mixer_audio.h"
+#include "engine/render/pointer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/window.h"
+#include "engine/ui/audio_backend.h"
+#include "engine/ui/audio_listener.h"
 
 namespace cradle {
 
 namespace {
 
-constexpr double kPlaySeconds = 5.0;
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr size_t kLogLinesShown = 12;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMaxFrameSeconds = 0.1;  // a longer stall (a drag of the window) counts as this much
+constexpr double kFrameBudgetSeconds = 1.0 / 60.0;  // the pace held when the display does not sync
+constexpr int kShotWidth = 1280, kShotHeight = 720;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// "1280x720" into its two numbers; false for anything else or sizes out of reason.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+// The first screenshot-N.png of the data directory not yet taken.
+std::string NextScreenshotPath(const std::string& dataDir, int& counter) {
+    for (;;) {
+        const std::string path = dataDir + "/screenshot-" + std::to_string(++counter) + ".png";
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) return path;
+    }
+}
+
+std::string SceneName(engine::Engine& engine) {
+    const engine::Scene* scene = engine.activeScene();
+    return scene ? scene->name() : std::string();
+}
+
+// The frame loop of the window: events, one frame of logic on real time, drawing,
+// presenting. Returns when the window closes, Escape goes down at the menu, or
+// `quitAfter` seconds have passed.
+void RunWindow(engine::render::Window& window, Session& session, engine::render::MixerAudio& mixer,
+               const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    engine::Engine& engine = session.engine();
+    engine::render::FrameRenderer renderer(window.renderer(), engine::render::GameAssetsDir());
+    engine::render::Pointer pointer;
+    renderer.SetPointer(&pointer);
+    FrameStats stats;
+    int shots = 0;
+
+    std::string scene = SceneName(engine);
+    out << "scene " << scene << std::endl;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point last = start;
+    for (;;) {
+        const engine::render::WindowRequests requests = window.Pump(engine, pointer);
+        if (requests.quit) break;
+        if (requests.escape && SceneName(engine) == "MainMenu") break;
+        // In the background the app is silent, as a phone keeps it.
+        mixer.SetSuspended(!engine.focused());
+
+        const Clock::time_point frameStart = Clock::now();
+        const double delta = std::clamp(Seconds(frameStart - last), 0.0, kMaxFrameSeconds);
+        last = frameStart;
+        engine.Frame(delta);
+        int width = 0, height = 0;
+        window.OutputSize(width, height);
+        renderer.Draw(engine, width, height);
+        stats.Add(Seconds(Clock::now() - frameStart) * 1000.0);
+
+        if (const std::string now = SceneName(engine); now != scene) {
+            scene = now;
+            out << "scene " << scene << std::endl;
+        }
+        if (requests.screenshot) {
+            const std::string path = NextScreenshotPath(session.dataDir(), shots);
+            std::string error;
+            if (engine::render::SaveScreenshot(engine, path, kShotWidth, kShotHeight, error))
+                out << "screenshot " << path << std::endl;
+            else
+                err << "cradle play: the screenshot failed: " << error << std::endl;
+        }
+        window.Present();
+        if (!window.vsync()) {
+            const double spent = Seconds(Clock::now() - frameStart);
+            if (spent < kFrameBudgetSeconds) SDL_Delay(static_cast<Uint32>((kFrameBudgetSeconds - spent) * 1000.0));
+        }
+        if (options.quitAfter > 0 && Seconds(Clock::now() - start) >= options.quitAfter) break;
+    }
+    // The app closes as on the phone: what is stored reaches the disk.
+    engine.platform().prefs.Save();
+    out << "quit in scene " << SceneName(engine) << std::endl;
+    if (options.stats)
+        out << "frame times " << stats.Summary("logic + drawing, " + window.rendererName() + " renderer") << std::endl;
+}
 
 }  // namespace
 
-int PlayCommand(std::ostream& out, std::ostream& err) {
-    out << "cradle play: the desktop window is not built yet; a short headless playthrough of the first scene "
-           "follows."
-        << std::endl;
-    Session session;
-    std::vector<std::string> faults;
-    if (!session.Open(SessionOptions{}, faults)) {
-        const size_t shown = session.faultsLogged() ? 1 : faults.size();
-        for (size_t i = 0; i < shown && i < faults.size(); ++i) err << "cradle play: " << faults[i] << '\n';
-        err << std::flush;
+void AddPlayOptions(CLI::App& play, PlayOptions& options) {
+    play.add_option("--data", options.dataDir,
+                    "Persistent data directory (default: $XDG_DATA_HOME/cradle or ~/.local/share/cradle)")
+        ->type_name("DIR");
+    play.add_option("--config", options.configFile, "Run config (JSON)")->type_name("FILE");
+    play.add_option("--scene", options.scene, "First scene (default: build index 0)")->type_name("NAME");
+    play.add_flag("--stats", options.stats, "Print frame-time percentiles (logic and drawing) at exit");
+    play.add_flag("--headless", options.headless, "Play the built-in demo without a window");
+    play.add_flag("--software", options.software, "Draw with the software renderer");
+    play.add_option("--quit-after", options.quitAfter, "End the run after this many seconds")
+        ->type_name("SECONDS")
+        ->check(CLI::NonNegativeNumber);
+    play.add_option_function<std::string>(
+            "--window-size",
+            [&options](const std::string& text) {
+                ParseWindowSize(text, options.windowWidth, options.windowHeight);
+            },
+            "Window size in pixels (default: 1280x720)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                int w = 0, h = 0;
+                return ParseWindowSize(text, w, h) ? std::string()
+                                                   : "expected WIDTHxHEIGHT (64..16384 each), got \"" + text + "\"";
+            },
+            "WxH"));
+}
+
+std::string UserDataDir(const char* xdgDataHome, const char* home) {
+    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/cradle";
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/cradle";
+    return {};
+}
+
+int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty()) dataDir = UserDataDir(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
+    if (dataDir.empty()) {
+        err << "cradle play: no data folder: neither XDG_DATA_HOME nor HOME is set to a folder; give --data DIR"
+            << std::endl;
         return 2;
     }
-    engine::Engine& engine = session.engine();
-    const int frames = static_cast<int>(kPlaySeconds / kFrameSeconds + 0.5);
-    for (int i = 0; i < frames; ++i) engine.Frame(kFrameSeconds);
+    SessionOptions sessionOptions;
+    if (!options.configFile.empty()) {
+        std::string error;
+        if (!ReadRunConfig(options.configFile, sessionOptions.config, error)) {
+            err << "cradle play: " << error << std::endl;
+            return 2;
+        }
+    }
+    sessionOptions.config.dataDir = dataDir;
+    sessionOptions.firstScene = options.scene;
 
-    const engine::Scene* scene = engine.activeScene();
-    out << "after " << kPlaySeconds << " s (" << frames << " frames) the active scene is \""
-        << (scene ? scene->name() : std::string("none")) << "\"\n";
-    const auto& entries = engine.platform().log.entries();
-    const size_t first = entries.size() > kLogLinesShown ? entries.size() - kLogLinesShown : 0;
-    out << "last log lines:\n";
-    for (size_t i = first; i < entries.size(); ++i)
-        out << "  [" << engine::LogLevelName(entries[i].level) << "] " << entries[i].text << '\n';
-    out << std::flush;
-    return 0;
+    engine::render::Window window;
+    std::string why = "no window asked for (--headless)";
+    const bool windowed =
+        !options.headless &&
+        window.Open({options.windowWidth, options.windowHeight, "Cradle", options.software}, why);
+    if (!windowed)
+        out << "cradle play: " << why << "; playing the built-in demo headless instead" << std::endl;
+
+    // The mixer is in place before the first scene wakes, so its sounds on awake are heard.
+    engine::render::MixerAudio mixer(engine::render::GameAssetsDir());
+    if (windowed && mixer.Open()) {
+        engine::AudioBackend::Install(&mixer);
+        mixer.SetMasterVolume(engine::AudioListener::volume());
+    }
+    int status = 0;
+    {
+        Session session;
+        std::vector<std::string> faults;
+        if (!session.Open(sessionOptions, faults)) {
+            const size_t shown = session.faultsLogged() ? 1 : faults.size();
+            for (size_t i = 0; i < shown && i < faults.size(); ++i) err << "cradle play: " << faults[i] << '\n';
+            err << std::flush;
+            status = 2;
+        } else if (windowed) {
+            out << "cradle play: data in " << session.dataDir() << "; " << window.rendererName()
+                << " renderer; F12 saves a screenshot there" << std::endl;
+            RunWindow(window, session, mixer, options, out, err);
+        } else {
+            status = RunDemo(session, session.dataDir(), options.stats, out, err);
+        }
+    }
+    engine::AudioBackend::Install(nullptr);
+    return status;
 }
 
 }  // namespace cradle

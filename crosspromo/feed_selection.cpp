@@ -142,6 +142,23 @@ bool IsOpenableUrl(std::string_view url) {
     return (scheme == "http" || scheme == "https" || scheme == "market") && url.size() > scheme.size() + 1;
 }
 
+std::string AssetsUrl() { return std::string("file://") + CRADLE_SOURCE_DIR + "/assets"; }
+
+std::string ExpandAssetsToken(std::string_view url) {
+    if (!url.starts_with(kAssetsToken)) return std::string(url);
+    return AssetsUrl() + std::string(url.substr(kAssetsToken.size()));
+}
+
+void ExpandFeedImageTokens(json& doc) {
+    const auto slots = doc.find("slots");
+    if (slots == doc.end() || !slots->is_array()) return;
+    for (auto& entry : *slots) {
+        if (!entry.is_object()) continue;
+        const auto img = entry.find("imgurl");
+        if (img != entry.end() && img->is_string()) *img = ExpandAssetsToken(img->get_ref<const std::string&>());
+    }
+}
+
 std::optional<json> ParseFeed(std::string_view text, std::string& error) {
     json doc = json::parse(text.begin(), text.end(), nullptr, false);
     if (doc.is_discarded()) {

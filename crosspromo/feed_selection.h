@@ -26,6 +26,18 @@ UrlKind KindOf(std::string_view url);
 // Whether a tap may open `url`: http, https or a store link ("market:").
 bool IsOpenableUrl(std::string_view url);
 
+// "{assets}" at the start of an address stands for the file address of the
+// game's own assets folder ("file://" + its absolute path), so scene data, the
+// run config and the shipped sample feed name their files wherever the game is
+// checked out and whatever the working directory.
+inline constexpr std::string_view kAssetsToken = "{assets}";
+std::string AssetsUrl();
+// `url` with a leading token replaced; any other address unchanged.
+std::string ExpandAssetsToken(std::string_view url);
+// For a feed read from a file: expands the token at the start of every entry's
+// "imgurl". A downloaded feed is never expanded, so it cannot name local files.
+void ExpandFeedImageTokens(json& doc);
+
 // One screen of a main selection: the slot names of its eligible entries.
 struct IAS_Grouping {
     int ScreenID = 0;

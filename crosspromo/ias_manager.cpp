@@ -1,6 +1,8 @@
 #include "crosspromo/ias_manager.h"
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <utility>
 
 #include "crosspromo/jar_loader.h"
@@ -46,6 +48,25 @@ std::optional<std::string> ConfigUrl(const char* member) {
     const auto it = cp->find(member);
     if (it == cp->end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
+}
+
+// The cross-promotion's own stream of random draws, for the backscreen shuffle.
+// Feeds and images arrive on the wall clock, so a shuffle drawing from the game's
+// stream would move every later draw of the game (the wheel, the reminders) by
+// network timing; a stream of its own, seeded from the run's seed, keeps a seeded
+// run replayable and the shuffle with it.
+struct ShuffleStream {
+    engine::Random random;
+};
+
+engine::Random& ShuffleRandom() {
+    engine::Engine& e = engine::Engine::Current();
+    return e.Service<ShuffleStream>([&e] {
+        const std::optional<uint64_t>& seed = e.config().seed;
+        std::random_device device;
+        const uint64_t s = seed ? *seed ^ 0x9E3779B97F4A7C15ull : (uint64_t{device()} << 32) | device();
+        return std::make_unique<ShuffleStream>(ShuffleStream{engine::Random(s)});
+    }).random;
 }
 
 }  // namespace
@@ -141,6 +162,7 @@ void IAS_Manager::UpdateInstalledPackages() {
 }
 
 engine::Routine IAS_Manager::LoadFeed(std::string url, const char* which, std::optional<json>& out, UrlKind& kind) {
+    url = ExpandAssetsToken(url);
     kind = KindOf(url);
     if (kind == UrlKind::Other) {
         engine::LogError(std::string("IAS ") + which + " feed address \"" + url +
@@ -156,7 +178,11 @@ engine::Routine IAS_Manager::LoadFeed(std::string url, const char* which, std::o
     }
     std::string error;
     out = ParseFeed(request->text(), error);
-    if (!out) engine::LogError(std::string("IAS ") + which + " feed refused: " + error);
+    if (!out) {
+        engine::LogError(std::string("IAS ") + which + " feed refused: " + error);
+        co_return;
+    }
+    if (kind == UrlKind::File) ExpandFeedImageTokens(*out);
 }
 
 bool IAS_Manager::CheckImageUrl(const std::optional<std::string>& url, UrlKind kind, const char* which) const {
@@ -251,7 +277,7 @@ engine::Routine IAS_Manager::FetchBackscreenBanners(bool SkipInstalledCheck) {
     }
     // Shuffle: each store URL keeps its image address.
     for (size_t i = 0; i < count; ++i) {
-        const auto r = static_cast<size_t>(engine::random().Range(static_cast<int>(i), static_cast<int>(count)));
+        const auto r = static_cast<size_t>(ShuffleRandom().Range(static_cast<int>(i), static_cast<int>(count)));
         std::swap(backscreen_.urls[i], backscreen_.urls[r]);
         std::swap(backscreen_.imageUrls[i], backscreen_.imageUrls[r]);
     }

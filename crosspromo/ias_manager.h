@@ -4,7 +4,9 @@
 // one game per screen of the feed with a rotation that can be kept across runs
 // under "IAS_ADSlot_" keys, and the backscreen set, `Backscreen_AdLimit` different
 // games picked at random. Every banner image comes through the image cache. The
-// banner views (IAS_Handler) read both sets through `Instance`.
+// banner views (IAS_Handler) read both sets through `Instance`. The backscreen
+// shuffle draws from a random stream of its own, seeded from the run's seed, so
+// that when a feed arrives never moves the game's other random draws.
 //
 // A feed that cannot be read, or is not of the expected shape, leaves its set not
 // ready for the run; every such failure is logged, none crashes. Image addresses
@@ -27,8 +29,9 @@ namespace crosspromo {
 class IAS_Manager : public engine::Component {
     CRADLE_COMPONENT(IAS_Manager)
 public:
-    // The address both feeds default to; the run config's crosspromo.feedUrl and
-    // crosspromo.backscreenFeedUrl replace it.
+    // The address both feeds default to. Scene data may name others, and the run
+    // config's crosspromo.feedUrl and crosspromo.backscreenFeedUrl replace them; a
+    // leading "{assets}" in either stands for the game's assets folder (file://).
     static constexpr const char* kDefaultFeedUrl = "http://crosspromo.cradle.example/ad/1.json";
     static constexpr int kPlaceholderSize = 100;
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
+#include "sdk/ad_overlay.h"
 
 namespace sdk {
 
@@ -50,6 +51,13 @@ AdWorld::AdWorld(engine::Engine& engine, const nlohmann::json& ads, std::optiona
         };
         seconds("latency", latency_);
         seconds("showSeconds", showSeconds_);
+        auto flag = [&](const char* name, bool& out) {
+            if (!ads.contains(name)) return;
+            if (ads[name].is_boolean()) out = ads[name].get<bool>();
+            else engine::LogWarning(std::string("Ads: \"ads.") + name + "\" must be true or false; ignored");
+        };
+        flag("overlay", overlay_);
+        flag("closeByPlayer", closeByPlayer_);
         for (size_t n = 0; n < kNetworks.size(); ++n) {
             if (!ads.contains(kNetworks[n])) continue;
             const auto& formats = ads[kNetworks[n]];
@@ -76,6 +84,62 @@ AdWorld::AdWorld(engine::Engine& engine, const nlohmann::json& ads, std::optiona
 }
 
 AdWorld::~AdWorld() { *alive_ = false; }
+
+AdOverlay* AdWorld::Overlay() {
+    if (!overlay()) return nullptr;
+    if (!overlayView_) overlayView_ = std::make_unique<AdOverlay>(*this);
+    return overlayView_.get();
+}
+
+uint64_t AdWorld::BeginDisplay(AdNetwork network, AdFormat format, const std::string& unit, DisplayEnd end) {
+    const uint64_t id = nextDisplay_++;
+    displays_.push_back({{id, network, format, unit, Now()}, std::move(end)});
+    if (AdOverlay* view = Overlay()) view->DisplayBegan(displays_.back().info);
+    // Headless the ad runs its time and closes, watched; the player closes it instead.
+    if (!closeByPlayer_) After(showSeconds_, [this, id] { FinishDisplay(id, true); });
+    return id;
+}
+
+void AdWorld::FinishDisplay(uint64_t id, bool watched) {
+    auto it = std::find_if(displays_.begin(), displays_.end(), [id](const Display& d) { return d.info.id == id; });
+    if (it == displays_.end()) return;
+    DisplayEnd end = std::move(it->end);
+    displays_.erase(it);
+    if (overlayView_) overlayView_->DisplayEnded(id);
+    if (end) end(watched);
+}
+
+void AdWorld::DropDisplay(uint64_t id) {
+    auto it = std::find_if(displays_.begin(), displays_.end(), [id](const Display& d) { return d.info.id == id; });
+    if (it == displays_.end()) return;
+    displays_.erase(it);
+    if (overlayView_) overlayView_->DisplayEnded(id);
+}
+
+bool AdWorld::CloseDisplay(uint64_t id) {
+    auto it = std::find_if(displays_.begin(), displays_.end(), [id](const Display& d) { return d.info.id == id; });
+    if (it == displays_.end()) return false;
+    const bool watched = Remaining(id) <= 0;
+    // The network hears of it in the next frame, as a real one would.
+    After(0, [this, id, watched] { FinishDisplay(id, watched); });
+    return true;
+}
+
+double AdWorld::Remaining(uint64_t id) const {
+    for (const auto& d : displays_)
+        if (d.info.id == id) {
+            // The same tolerance as the schedule's, so the countdown ends in the frame the time does.
+            const double left = d.info.started + showSeconds_ - Now();
+            return left <= 1e-9 ? 0 : left;
+        }
+    return 0;
+}
+
+std::vector<AdDisplay> AdWorld::displays() const {
+    std::vector<AdDisplay> out;
+    for (const auto& d : displays_) out.push_back(d.info);
+    return out;
+}
 
 void AdWorld::PostTick() {
     // One tick per frame: the tick runs while the frame drains its queue and posts
@@ -161,19 +225,24 @@ void AdWorld::Tick() {
 }
 
 void AdWorld::Record(bool shown, AdNetwork network, AdFormat format, const std::string& unit, int npa,
-                     std::optional<AdSize> size) {
-    shown_.push_back({engine_.platform().journal.Next(), shown, network, format, unit, npa, size});
+                     std::optional<AdSize> size, std::optional<AdSpot> spot) {
+    shown_.push_back({engine_.platform().journal.Next(), shown, network, format, unit, npa, size, spot});
     if (shown_.size() > kKeepShown) shown_.pop_front();
+    if (format != AdFormat::Banner && format != AdFormat::Mrec) return;
+    if (AdOverlay* view = Overlay()) {
+        if (shown) view->ViewShown(shown_.back());
+        else view->ViewHidden(shown_.back());
+    }
 }
 
 void AdWorld::RecordShown(AdNetwork network, AdFormat format, const std::string& unit, int npa,
-                          std::optional<AdSize> size) {
-    Record(true, network, format, unit, npa, size);
+                          std::optional<AdSize> size, std::optional<AdSpot> spot) {
+    Record(true, network, format, unit, npa, size, spot);
 }
 
 void AdWorld::RecordHidden(AdNetwork network, AdFormat format, const std::string& unit, int npa,
-                           std::optional<AdSize> size) {
-    Record(false, network, format, unit, npa, size);
+                           std::optional<AdSize> size, std::optional<AdSpot> spot) {
+    Record(false, network, format, unit, npa, size, spot);
 }
 
 std::vector<AdShownEntry> AdWorld::ShownSince(uint64_t seq) const {

@@ -17,6 +17,19 @@ constexpr const char* kCurrency = "USD";
 constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 720;
 
+AdSpot Spot(AdPosition position) {
+    switch (position) {
+        case AdPosition::Top: return AdSpot::TopCenter;
+        case AdPosition::Bottom: return AdSpot::BottomCenter;
+        case AdPosition::TopLeft: return AdSpot::TopLeft;
+        case AdPosition::TopRight: return AdSpot::TopRight;
+        case AdPosition::BottomLeft: return AdSpot::BottomLeft;
+        case AdPosition::BottomRight: return AdSpot::BottomRight;
+        case AdPosition::Center: return AdSpot::Center;
+    }
+    return AdSpot::BottomCenter;
+}
+
 // What each format earns per display, in micros.
 int64_t PaidMicros(AdFormat format) {
     switch (format) {
@@ -50,8 +63,9 @@ struct Network {
         std::vector<std::shared_ptr<T>> out;
         std::erase_if(list, [&](const std::weak_ptr<T>& w) {
             auto p = w.lock();
-            if (p) out.push_back(std::move(p));
-            return !p;
+            if (!p) return true;
+            out.push_back(std::move(p));
+            return false;
         });
         return out;
     }
@@ -188,9 +202,13 @@ void FullScreenAd::Present(std::function<void(const Reward&)> reward) {
         self->Notify(self->OnAdImpressionRecorded);
         self->Notify(self->OnAdPaid, AdValue{PaidMicros(self->format_), kCurrency});
     });
-    world.After(world.showSeconds(), [self = shared_from_this(), display] {
-        if (!self->onScreen() || self->display_ != display) return;
-        if (self->reward_) {
+    // The display ends after the ad's time (headless) or when the player closes it;
+    // a rewarded kind pays only when it was watched to its end.
+    std::weak_ptr<FullScreenAd> weak = shared_from_this();
+    displayId_ = world.BeginDisplay(AdNetwork::Direct, format_, unit_, [weak, display](bool watched) {
+        auto self = weak.lock();
+        if (!self || !self->onScreen() || self->display_ != display) return;
+        if (watched && self->reward_) {
             auto reward = self->reward_;
             reward(Reward{"Reward", 1});
         }
@@ -201,13 +219,20 @@ void FullScreenAd::Present(std::function<void(const Reward&)> reward) {
 void FullScreenAd::Finish() {
     if (state_ != State::OnScreen) return;
     state_ = State::Done;
-    network().world.RecordHidden(AdNetwork::Direct, format_, unit_, request_.npa);
+    EndDisplay();
     Notify(OnAdFullScreenContentClosed);
+}
+
+void FullScreenAd::EndDisplay() {
+    AdWorld& world = network().world;
+    world.DropDisplay(displayId_);
+    displayId_ = 0;
+    world.RecordHidden(AdNetwork::Direct, format_, unit_, request_.npa);
 }
 
 void FullScreenAd::Destroy() {
     if (state_ == State::Destroyed) return;
-    if (state_ == State::OnScreen) network().world.RecordHidden(AdNetwork::Direct, format_, unit_, request_.npa);
+    if (state_ == State::OnScreen) EndDisplay();
     state_ = State::Destroyed;
     reward_ = nullptr;
 }
@@ -225,7 +250,7 @@ void FullScreenAd::Inject(AdNotice notice) {
         case AdNotice::DisplayFailed:
             if (state_ == State::OnScreen) {
                 state_ = State::Done;
-                network().world.RecordHidden(AdNetwork::Direct, format_, unit_, request_.npa);
+                EndDisplay();
             }
             Notify(OnAdFullScreenContentFailed, AdError{ErrorCode::Internal, "The ad failed to show."});
             break;
@@ -307,13 +332,13 @@ void BannerView::LoadAd(const AdRequest& request) {
 void BannerView::Reveal() {
     if (onScreen_ || destroyed_) return;
     onScreen_ = true;
-    network().world.RecordShown(AdNetwork::Direct, AdFormat::Banner, unit_, npa_, size_.Resolved());
+    network().world.RecordShown(AdNetwork::Direct, AdFormat::Banner, unit_, npa_, size_.Resolved(), Spot(position_));
 }
 
 void BannerView::Conceal() {
     if (!onScreen_) return;
     onScreen_ = false;
-    network().world.RecordHidden(AdNetwork::Direct, AdFormat::Banner, unit_, npa_, size_.Resolved());
+    network().world.RecordHidden(AdNetwork::Direct, AdFormat::Banner, unit_, npa_, size_.Resolved(), Spot(position_));
 }
 
 void BannerView::Show() {

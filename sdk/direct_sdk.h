@@ -11,7 +11,9 @@
 // notification arrives on the main thread inside a frame, and what is put on or
 // taken off the screen is recorded with the consent value its request carried.
 // A shown full-screen ad notifies, in order: opened, impression, paid, then at its
-// end the earned reward (rewarded kinds) and closed.
+// end the earned reward (rewarded kinds, only when watched to the end) and closed.
+// How long it stays up is the ad world's display (its own time, or until the
+// player closes its test ad).
 #pragma once
 
 #include <cstdint>
@@ -126,6 +128,8 @@ protected:
 private:
     enum class State { Ready, OnScreen, Done, Destroyed };
     void Finish();
+    // Takes the ad off the screen: its display ends and the hide is recorded.
+    void EndDisplay();
     void FailToShow(std::string message);
     template <class F, class... A>
     void Notify(const F& handler, A&&... args);
@@ -137,7 +141,8 @@ private:
     State state_ = State::Ready;
     bool expired_ = false;
     std::function<void(const Reward&)> reward_;
-    uint64_t display_ = 0;  // counts displays, so a stale end of display is ignored
+    uint64_t display_ = 0;    // counts displays, so a stale end of display is ignored
+    uint64_t displayId_ = 0;  // the ad world's display while on screen
 };
 
 class InterstitialAd : public FullScreenAd {

@@ -56,6 +56,20 @@ MediationSdk::MediationSdk(AdWorld& world) : world_(world), alive_(std::make_sha
 // handlers stay attached; they are never called after that.
 MediationSdk::~MediationSdk() { *alive_ = false; }
 
+// Where a view at `position` is drawn.
+AdSpot MediationSdk::Spot(MediationPosition position) {
+    switch (position) {
+        case MediationPosition::TopLeft: return AdSpot::TopLeft;
+        case MediationPosition::TopCenter: return AdSpot::TopCenter;
+        case MediationPosition::TopRight: return AdSpot::TopRight;
+        case MediationPosition::Centered: return AdSpot::Center;
+        case MediationPosition::BottomLeft: return AdSpot::BottomLeft;
+        case MediationPosition::BottomCenter: return AdSpot::BottomCenter;
+        case MediationPosition::BottomRight: return AdSpot::BottomRight;
+    }
+    return AdSpot::BottomCenter;
+}
+
 void MediationSdk::Soon(std::function<void()> work, double delay) {
     world_.After(delay, [alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
         if (auto a = alive.lock(); a && *a) work();
@@ -163,12 +177,17 @@ void MediationSdk::Show(AdFormat format, const std::string& unit) {
             impressionData.Fire(ad);
         }
     });
-    Soon([this, format, unit, ad] { Close(format, unit, ad); }, world_.showSeconds());
+    // The display ends after the ad's time, or when the player closes its test ad.
+    world_.BeginDisplay(AdNetwork::Mediation, format, unit,
+                        [alive = std::weak_ptr<bool>(alive_), this, format, unit, ad](bool watched) {
+                            if (auto a = alive.lock(); a && *a) Close(format, unit, ad, watched);
+                        });
 }
 
-void MediationSdk::Close(AdFormat format, const std::string& unit, MediationAdInfo ad) {
-    // A rewarded ad watched to its end: reward, revenue, then the close.
-    if (format == AdFormat::Rewarded) {
+void MediationSdk::Close(AdFormat format, const std::string& unit, MediationAdInfo ad, bool watched) {
+    // A rewarded ad watched to its end: reward, revenue, then the close; one closed
+    // early by the player earns nothing.
+    if (format == AdFormat::Rewarded && watched) {
         For(format).receivedReward.Fire(unit, MediationReward{}, ad);
         For(format).revenuePaid.Fire(unit, ad);
         impressionData.Fire(ad);
@@ -302,8 +321,8 @@ void MediationSdk::UpdateOnScreen(AdFormat format, const std::string& unit) {
     const bool now = v.created && v.visible && v.loaded;
     if (now == v.onScreen) return;
     v.onScreen = now;
-    if (now) world_.RecordShown(AdNetwork::Mediation, format, unit, world_.npa(), SizeOf(format, v));
-    else world_.RecordHidden(AdNetwork::Mediation, format, unit, world_.npa(), SizeOf(format, v));
+    if (now) world_.RecordShown(AdNetwork::Mediation, format, unit, world_.npa(), SizeOf(format, v), Spot(v.position));
+    else world_.RecordHidden(AdNetwork::Mediation, format, unit, world_.npa(), SizeOf(format, v), Spot(v.position));
 }
 
 const MediationSdk::ViewState* MediationSdk::Banner(const std::string& unit) const {

@@ -203,7 +203,9 @@ private:
     void Load(AdFormat format, const std::string& unit);
     bool IsReady(AdFormat format, const std::string& unit) const;
     void Show(AdFormat format, const std::string& unit);
-    void Close(AdFormat format, const std::string& unit, MediationAdInfo ad);
+    // The display of a shown ad has ended; `watched` when it ran to its end.
+    void Close(AdFormat format, const std::string& unit, MediationAdInfo ad, bool watched);
+    static AdSpot Spot(MediationPosition position);
 
     void LoadView(AdFormat format, const std::string& unit);
     void UpdateOnScreen(AdFormat format, const std::string& unit);

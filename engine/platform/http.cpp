@@ -249,9 +249,12 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
 
 namespace {
 
-// Reads a file:/// address: the path is everything after "file://".
+// Reads a file:/// address: the path is everything after "file://" up to the
+// query. A query ("banner.png?2", as versioned feed images carry) names no part
+// of the file, just as a server ignores it for a static file.
 void ReadLocal(HttpRequest& r, std::string& body, std::string& error) {
-    const std::filesystem::path path(r.url().substr(7));
+    const std::string_view address = std::string_view(r.url()).substr(7);
+    const std::filesystem::path path(address.substr(0, address.find('?')));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         error = kFileError;

@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/time/time.h"
+#include "engine/ui/tap.h"
 #include "engine/ui/text.h"
 #include "game/state_keys.h"
+#include "sdk/ad_settings.h"
 #include "tests/ads/direct_fixture.h"
 
 namespace ads {
@@ -86,6 +90,23 @@ TEST_F(Direct, UnitsLeftEmptyInTheSceneComeFromTheSettingsAndSceneUnitsWin) {
     EXPECT_EQ(direct->ANDROID_RewardedIdMy2, "dr-2");
     EXPECT_EQ(direct->ANDROID_RewardedInterstitialId0, "dri-0");
     EXPECT_EQ(direct->ANDROID_BannerId1, "db-1");
+}
+
+TEST(DirectSettings, TheBuildsSettingsFileGivesEverySlotAUnitOfItsOwn) {
+    const nlohmann::json settings =
+        sdk::ReadAdSettings(std::string(CRADLE_SOURCE_DIR) + "/config/ads.json", nlohmann::json());
+    ASSERT_TRUE(settings.contains("direct"));
+    const nlohmann::json& units = settings["direct"]["units"];
+    std::set<std::string> seen;
+    for (const char* slot : {"interstitial0", "interstitial1", "interstitial2", "rewarded0", "rewarded1", "rewarded2",
+                             "rewardedInterstitial0", "banner0", "banner1", "banner2"}) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(units.contains(slot));
+        ASSERT_TRUE(units[slot].is_string());
+        const std::string unit = units[slot].get<std::string>();
+        EXPECT_FALSE(unit.empty());
+        EXPECT_TRUE(seen.insert(unit).second) << "each slot loads its own unit";
+    }
 }
 
 TEST_F(Direct, ConsentDefaultsToNonPersonalised) {
@@ -224,6 +245,45 @@ TEST_F(DirectFilled, TheRewardedSlotRequestedAgainDuringDisplayStillPays) {
     EXPECT_EQ(NewShownText(), (Lines{"show dr-0", "hide dr-0"}));
     EXPECT_TRUE(shown->destroyed());
 }
+
+// In the desktop game the player closes the test ad: a rewarded video skipped
+// during its countdown pays nothing and leaves the kind pending; one watched to its
+// end pays once; either way the slot is asked for again when it closes.
+struct PlayerCloseCase {
+    const char* name;
+    int closeAfterFrames;
+    int rewards;
+    const char* pendingAfter;
+    friend void PrintTo(const PlayerCloseCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DirectPlayerCloses : public DirectFilled, public ::testing::WithParamInterface<PlayerCloseCase> {};
+
+TEST_P(DirectPlayerCloses, TheRewardedVideoPaysOnlyWhenWatchedToItsEnd) {
+    sdk::adWorld().SetCloseByPlayer(true);
+    auto& direct = Settled();
+    MakeGameManagerOnLevel2();
+    HomeScreen::rewardString = "SkipLevel";
+    direct.ShowRewardBasedVideo();
+    Step(GetParam().closeAfterFrames);
+    EXPECT_EQ(keys::GetInt(keys::Reward), 0) << "nothing before the player closes it";
+    GameObject* close = eng().FindObject("TestAdOverlay/CloseButton");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(engine::TapObject(*close));
+    Step(2);
+    EXPECT_EQ(keys::GetInt(keys::Reward), GetParam().rewards);
+    EXPECT_EQ(keys::IsUnlocked(3), GetParam().rewards == 1);
+    EXPECT_EQ(HomeScreen::rewardString, GetParam().pendingAfter);
+    EXPECT_EQ(NewShownText(), (Lines{"show dr-0", "hide dr-0"}));
+    EXPECT_EQ(eng().FindObject("TestAdOverlay"), nullptr);
+    Step(kShowFrames * 3);
+    EXPECT_EQ(keys::GetInt(keys::Reward), GetParam().rewards) << "paid at most once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DirectPlayerCloses,
+                         ::testing::Values(PlayerCloseCase{"Skipped", kShowFrames / 2, 0, "SkipLevel"},
+                                           PlayerCloseCase{"Watched", kShowFrames + 1, 1, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Direct, TheRewardedInterstitialPaysWhenTheRewardedSlotsAreEmpty) {
     Ads(AdFormat::RewardedInterstitial, "fill");

@@ -154,6 +154,120 @@ TEST_F(Mrec, TheMenuInterstitialWithNoAdGoesToTheDirectNetwork) {
     EXPECT_EQ(keys::GetInt(keys::InterstitialCounterMenu), 0);
 }
 
+// The fallback panels: shown in the medium rectangle's place at the time-out or
+// after the last retry when a show is pending; hidden when it shows or HideMrec runs.
+class MrecFallback : public Mrec {
+protected:
+    MrecFallback() {
+        for (const char* name : {"FallbackA", "FallbackB"}) {
+            auto panel = GameObject::Create(name);
+            panel->SetActive(false);
+            menu->fallbackPanels.push_back(panel);
+        }
+    }
+    // "shown", "hidden", or "mixed" when the panels differ.
+    std::string Panels() const {
+        const bool a = menu->fallbackPanels[0]->activeSelf(), b = menu->fallbackPanels[1]->activeSelf();
+        return a != b ? "mixed" : a ? "shown" : "hidden";
+    }
+    void FailThrice() {
+        for (int i = 0; i < 3; ++i) {
+            menu->OnMrecLoadFailed("NoFill");
+            Seconds(4);
+        }
+    }
+};
+
+class MrecFallbackCases;
+
+struct FallbackCase {
+    const char* name;
+    void (*run)(MrecFallbackCases& t, HomeScreen1& menu);
+    const char* panels;       // after `run`
+    const char* panelsAfter;  // after the medium rectangle then loads
+    friend void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class MrecFallbackCases : public MrecFallback, public ::testing::WithParamInterface<FallbackCase> {
+public:
+    void Seconds(double s) { MrecFallback::Seconds(s); }
+    void FailThrice() { MrecFallback::FailThrice(); }
+};
+
+TEST_P(MrecFallbackCases, ThePanelsStandInForARequestedRectangleUntilItShowsOrIsHidden) {
+    GetParam().run(*this, *menu);
+    EXPECT_EQ(Panels(), GetParam().panels);
+    menu->OnMrecLoaded();
+    EXPECT_EQ(Panels(), GetParam().panelsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, MrecFallbackCases,
+    ::testing::Values(
+        FallbackCase{"TimeOutWithAShowPending",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.ToggleMRecVisibility();
+                         t.Seconds(10);
+                     },
+                     "shown", "hidden"},
+        FallbackCase{"JustBeforeTheTimeOut",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.ToggleMRecVisibility();
+                         t.Seconds(10 - 1.0 / 64);
+                     },
+                     "hidden", "hidden"},
+        FallbackCase{"RetriesOverWithAShowPending",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.ToggleMRecVisibility();
+                         t.FailThrice();
+                     },
+                     "shown", "hidden"},
+        FallbackCase{"TimeOutWithNoShowPending",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.LoadMrec();
+                         t.Seconds(10);
+                     },
+                     "hidden", "hidden"},
+        FallbackCase{"RetriesOverWithNoShowPending", [](MrecFallbackCases& t, HomeScreen1&) { t.FailThrice(); },
+                     "hidden", "hidden"},
+        FallbackCase{"HideMrecAfterTheTimeOut",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.ToggleMRecVisibility();
+                         t.Seconds(10);
+                         m.HideMrec();
+                     },
+                     "hidden", "hidden"},
+        FallbackCase{"HideMrecAfterTheRetries",
+                     [](MrecFallbackCases& t, HomeScreen1& m) {
+                         m.ToggleMRecVisibility();
+                         t.FailThrice();
+                         m.HideMrec();
+                     },
+                     "hidden", "hidden"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MrecFallback, ARectangleThatLoadsLaterTakesThePanelsPlaceAndAToggleHidesIt) {
+    menu->ToggleMRecVisibility();
+    Seconds(10);
+    ASSERT_EQ(Panels(), "shown");
+    menu->OnMrecLoaded();
+    EXPECT_TRUE(menu->isAdShown);
+    EXPECT_EQ(Panels(), "hidden");
+    menu->ToggleMRecVisibility();
+    EXPECT_FALSE(menu->isAdShown);
+    EXPECT_EQ(Panels(), "hidden");
+}
+
+TEST_F(MrecFallback, APanelGoneWithItsSceneIsSkipped) {
+    engine::Destroy(menu->fallbackPanels[0].Get());
+    Step(1);
+    menu->ToggleMRecVisibility();
+    Seconds(10);
+    EXPECT_TRUE(menu->fallbackPanels[1]->activeSelf());
+    menu->HideMrec();
+    EXPECT_FALSE(menu->fallbackPanels[1]->activeSelf());
+}
+
 class ReadyMenuInterstitial : public testing::AdsWorld {};
 
 TEST_F(ReadyMenuInterstitial, IsCountedUnderItsOwnKeyAndEvent) {

@@ -86,8 +86,9 @@ TEST_F(Placements, AnInterstitialWithNoAdRequestsOneDirectSlotAndShowsNoPanel) {
     HomeScreen::instance->ShowInterstitial();
     Step(200);
     EXPECT_FALSE(panel->activeSelf());
+    // The build's settings give slot 2 its unit; the run fills nothing, so the load finds no ad.
     EXPECT_EQ(NewLog(), (std::vector<std::string>{"<color=red>Request: </color> 2",
-                                        "Interstitial ad failed to load with error: Invalid request: the ad unit identifier is empty."}));
+                                                  "Interstitial ad failed to load with error: No fill."}));
     EXPECT_EQ(keys::GetInt(keys::InterstitialCounter), 0);
     EXPECT_TRUE(NewEvents().empty());
 }

@@ -216,6 +216,26 @@ TEST_F(IasManager, BackscreenShuffleFollowsTheSeed) {
     EXPECT_EQ(picks[0].size(), 5u);
 }
 
+// The shuffle draws from a stream of its own: when a feed happens to arrive never
+// moves the game's own random draws (the wheel, the reminders) in a seeded run.
+TEST_F(IasManager, BackscreenShuffleLeavesTheGamesRandomDrawsAlone) {
+    Boot({}, 11);
+    std::vector<int> untouched;
+    for (int i = 0; i < 5; ++i) untouched.push_back(engine::random().Range(0, 1000000));
+
+    Boot({}, 11);
+    server.Put("/ad/1.json", Feed({{"11", "com.Marrowind.a"},
+                                   {"12", "com.Marrowind.b"},
+                                   {"13", "com.Marrowind.c"},
+                                   {"14", "com.Marrowind.d"}}));
+    auto& m = AddManager();
+    ASSERT_TRUE(RunUntil([&] { return m.Backscreen_IASReady(); }));
+    std::vector<int> after;
+    for (int i = 0; i < 5; ++i) after.push_back(engine::random().Range(0, 1000000));
+    EXPECT_EQ(after, untouched);
+    EXPECT_EQ(m.Backscreen_BannerURLs.size(), 4u);
+}
+
 TEST_F(IasManager, ResetBeforeReadyDoesNothing) {
     Boot();
     server.PutSlow("/ad/1.json", Feed({{"11", "com.Marrowind.a"}}), 200);

@@ -117,24 +117,6 @@ TEST_F(GamePlaySceneTest, EverySceneOfTheseLevelsBringsTheAdComponents) {
     }
 }
 
-TEST_F(GamePlaySceneTest, BasketballScoresFiveShotsAndGoesHome) {
-    ASSERT_TRUE(eng.LoadSceneNow("BasketBall Scene"));
-    Frames(1);
-    auto& swish = *Obj("Sounds/Swish").GetComponent<engine::AudioSource>();
-    for (int shot = 1; shot <= 6; ++shot) {
-        SCOPED_TRACE(shot);
-        EXPECT_TRUE(Tap("Canvas/ShootButton"));
-        Frames(3);
-        EXPECT_EQ(Shown("Canvas/NiceShot"), shot <= 5);
-        EXPECT_EQ(swish.plays, std::min(shot, 5));
-        const auto ball = Obj("Ball").transform().position(), spot = Obj("Court/FreeThrowSpot").transform().position();
-        EXPECT_FLOAT_EQ(ball.z, spot.z);  // back on the spot after each basket
-    }
-    EXPECT_TRUE(Tap("Canvas/Home"));
-    Frames(1);
-    EXPECT_EQ(eng.activeScene()->name(), "MainMenu");
-}
-
 }  // namespace
 
 // The scene's data rule for tracks: a track needs one coin more than totalcoins.

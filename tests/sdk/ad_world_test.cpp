@@ -130,6 +130,54 @@ TEST(AdWorld, WorksRunInAFrameOnRealTimeInDueOrder) {
     EXPECT_EQ(ran.back(), "half");
 }
 
+// A full-screen display: headless it ends by itself after its time, watched; with
+// closeByPlayer it ends when closed, watched only once its time has run; a display
+// the network dropped never ends.
+struct DisplayCase {
+    const char* name;
+    bool closeByPlayer;
+    int closeAtFrame;  // -1: nobody closes it
+    bool drop;         // the network takes it off at frame 10
+    std::vector<std::string> ends;  // "watched@FRAME" / "unwatched@FRAME"
+    friend void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Displays : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Displays, EndWhenTheirTimeRunsOrThePlayerClosesThem) {
+    const DisplayCase& c = GetParam();
+    engine::Engine eng(WithAds({{"showSeconds", 1.0}, {"closeByPlayer", c.closeByPlayer}}));
+    AdWorld& world = adWorld();
+    std::vector<std::string> ends;
+    int frame = 0;
+    const uint64_t id = world.BeginDisplay(AdNetwork::Direct, AdFormat::Rewarded, "u", [&](bool watched) {
+        ends.push_back(std::string(watched ? "watched@" : "unwatched@") + std::to_string(frame));
+    });
+    ASSERT_EQ(world.displays().size(), 1u);
+    EXPECT_EQ(world.displays()[0].unit, "u");
+    EXPECT_DOUBLE_EQ(world.Remaining(id), 1.0);
+    for (frame = 1; frame <= 200; ++frame) {
+        eng.Frame(kDt);
+        if (frame == 10 && c.drop) world.DropDisplay(id);
+        if (frame == c.closeAtFrame) {
+            EXPECT_EQ(world.CloseDisplay(id), !c.drop);
+        }
+    }
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_TRUE(world.displays().empty() || (c.closeByPlayer && c.closeAtFrame < 0 && !c.drop));
+    EXPECT_FALSE(world.CloseDisplay(id + 1)) << "no such display";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Displays,
+    ::testing::Values(DisplayCase{"HeadlessRunsItsTime", false, -1, false, {"watched@64"}},
+                      DisplayCase{"HeadlessDropped", false, -1, true, {}},
+                      DisplayCase{"PlayerClosesEarly", true, 32, false, {"unwatched@33"}},
+                      DisplayCase{"PlayerClosesAfterTheTime", true, 100, false, {"watched@101"}},
+                      DisplayCase{"PlayerNeverCloses", true, -1, false, {}},
+                      DisplayCase{"PlayerDropped", true, 20, true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(AdWorld, ShownEntriesAreStampedAndListedOnce) {
     engine::Engine eng(WithAds(json::object()));
     AdWorld& world = adWorld();

@@ -195,7 +195,7 @@ TEST_F(DirectSdk, DestroyingAnAdOnScreenTakesItOffAtOnceAndItSendsNothingMore) {
 
 // Open fault, under work: a notice injected without a unit does not reach the ad on
 // screen yet. Enabled again once the direct network is finished.
-TEST_F(DirectSdk, DISABLED_InjectedNotificationsReachTheUnitsCurrentAd) {
+TEST_F(DirectSdk, InjectedNotificationsReachTheUnitsCurrentAd) {
     auto ad = LoadedRewarded("unit-r");
     Lines events;
     Watch(*ad, events);

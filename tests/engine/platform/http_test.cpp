@@ -176,6 +176,46 @@ TEST_F(HttpTest, FileAddressesAreReadDirectlyAndAlsoWhenOffLine) {
     }
 }
 
+// A file address's query is no part of its path: a versioned feed image
+// ("banner.png?2") reads the file banner.png, as a server would serve it, instead
+// of failing over a file named "banner.png?2".
+TEST_F(HttpTest, AFileAddressesQueryIsNotPartOfThePath) {
+    TempDir dir;
+    const std::string png = ReadFile(kPngSuite + "/basn6a08.png");  // 32 x 32
+    ASSERT_FALSE(png.empty());
+    engine::testing::WriteFile(dir / "banner.png", png);
+    engine::testing::WriteFile(dir / "feed.json", R"({"slots":[]})");
+
+    const struct {
+        std::string url;
+        engine::HttpKind kind;
+    } cases[] = {
+        {"file://" + (dir / "banner.png") + "?2", engine::HttpKind::Image},
+        {"file:///" + (dir / "banner.png") + "?17?x", engine::HttpKind::Image},
+        {"file://" + (dir / "banner.png") + "?", engine::HttpKind::Image},
+        {"file://" + (dir / "feed.json") + "?v=3", engine::HttpKind::Text},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto r = Fetch(c.url, c.kind);
+        ASSERT_TRUE(r->ok()) << r->error();
+        if (c.kind == engine::HttpKind::Image) {
+            ASSERT_TRUE(r->texture());
+            EXPECT_EQ(r->texture()->width, 32) << "not the 8 x 8 error texture";
+            EXPECT_EQ(r->texture()->source, c.url);  // the texture still names the whole address
+            EXPECT_EQ(r->text(), png);
+        } else {
+            EXPECT_EQ(r->text(), R"({"slots":[]})");
+        }
+    }
+    // The part before the query must still name an existing file.
+    auto absent = Fetch("file://" + (dir / "absent.png") + "?2", engine::HttpKind::Image);
+    EXPECT_FALSE(absent->ok());
+    EXPECT_EQ(absent->error(), "Cannot connect to destination host");
+    ASSERT_TRUE(absent->texture());
+    EXPECT_EQ(absent->texture()->width, 8);
+}
+
 // --- Images ---------------------------------------------------------------------
 
 TEST_F(HttpTest, EveryValidSuiteImageDecodesAndEveryCorruptOneIsAnError) {

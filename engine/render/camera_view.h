@@ -1,0 +1,44 @@
+// CameraView: the main camera's view of the world as the renderer and the pointer
+// use it. View space is the camera's own frame (x right, y up, z forward); the
+// projection maps it onto the 1280 x 720 canvas, in perspective from the vertical
+// field of view or orthographically from orthographicSize.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace engine::render {
+
+class CameraView {
+public:
+    CameraView() = default;
+    // The camera as it stands now (its object's world position and rotation).
+    explicit CameraView(const Camera& camera);
+
+    Vec3 ToView(Vec3 world) const;
+    // A view-space point on the canvas (x right, y down); only for z > 0 in perspective.
+    Vec2 ToCanvas(Vec3 view) const;
+    // The ray from the camera through a canvas point, in world space (direction normalised).
+    void RayThrough(Vec2 canvas, Vec3& origin, Vec3& direction) const;
+
+    bool orthographic() const { return orthographic_; }
+    float nearClip() const { return near_; }
+    float farClip() const { return far_; }
+    Vec3 position() const { return position_; }
+    Quat rotation() const { return rotation_; }
+    Vec3 forward() const { return rotation_.Rotate({0, 0, 1}); }
+
+private:
+    Vec3 position_;
+    Quat rotation_;
+    Quat inverse_;
+    bool orthographic_ = false;
+    float near_ = 0.3f, far_ = 1000;
+    float focal_ = 1;          // canvas units per view unit at z = 1 (perspective)
+    float orthoScale_ = 1;     // canvas units per world unit (orthographic)
+};
+
+}  // namespace engine::render

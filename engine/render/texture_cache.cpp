@@ -1,0 +1,122 @@
+#include "engine/render/texture_cache.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <stb_image.h>
+
+#include "engine/platform/log.h"
+
+namespace engine::render {
+
+namespace {
+
+const TextureCache::Entry kNone{};
+
+// A cheap fingerprint of a texture's pixels: a few thousand samples spread over
+// the whole buffer, enough to notice a banner or a drawn texture changing.
+uint64_t Checksum(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 1469598103934665603ull ^ bytes.size();
+    const size_t step = std::max<size_t>(1, bytes.size() / 4096);
+    for (size_t i = 0; i < bytes.size(); i += step) h = (h ^ bytes[i]) * 1099511628211ull;
+    if (!bytes.empty()) h = (h ^ bytes.back()) * 1099511628211ull;
+    return h;
+}
+
+// Asset names are plain names under sprites/, never paths out of it.
+bool SafeName(const std::string& name) {
+    if (name.empty() || name.find("..") != std::string::npos) return false;
+    return name.front() != '/' && name.find('\\') == std::string::npos;
+}
+
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetsDir)
+    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear() {
+    for (auto& [name, e] : sprites_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    for (auto& [key, r] : raws_)
+        if (r.entry.texture) SDL_DestroyTexture(r.entry.texture);
+    sprites_.clear();
+    raws_.clear();
+}
+
+SDL_Texture* TextureCache::Upload(const uint8_t* rgba, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+        LogWarning(std::string("renderer: cannot make a texture: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ++uploads_;
+    return t;
+}
+
+const TextureCache::Entry& TextureCache::Sprite(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    Entry& e = sprites_[name];
+    if (!SafeName(name)) return e;
+    std::string path = assetsDir_ + "/sprites/" + name;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".png") != 0) path += ".png";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return e;  // no file: a solid colour
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int w = 0, h = 0, channels = 0;
+    uint8_t* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!pixels) {
+        LogWarning("renderer: cannot decode " + path + ": " + stbi_failure_reason());
+        return e;
+    }
+    e.texture = Upload(pixels, w, h);
+    e.width = w;
+    e.height = h;
+    stbi_image_free(pixels);
+    return e;
+}
+
+const TextureCache::Entry& TextureCache::Raw(const TextureRef& texture) {
+    if (!texture || texture->width <= 0 || texture->height <= 0 ||
+        texture->rgba.size() < static_cast<size_t>(texture->width) * texture->height * 4)
+        return kNone;
+    RawEntry& r = raws_[texture.get()];
+    const uint64_t sum = Checksum(texture->rgba);
+    const bool same = r.entry.texture && r.source.lock() == texture && r.data == texture->rgba.data() &&
+                      r.bytes == texture->rgba.size() && r.entry.width == texture->width &&
+                      r.entry.height == texture->height && r.checksum == sum;
+    if (same) return r.entry;
+    if (r.entry.texture && r.entry.width == texture->width && r.entry.height == texture->height &&
+        r.source.lock() == texture) {
+        SDL_UpdateTexture(r.entry.texture, nullptr, texture->rgba.data(), texture->width * 4);
+        ++uploads_;
+    } else {
+        if (r.entry.texture) SDL_DestroyTexture(r.entry.texture);
+        r.entry.texture = Upload(texture->rgba.data(), texture->width, texture->height);
+        r.entry.width = texture->width;
+        r.entry.height = texture->height;
+    }
+    r.source = texture;
+    r.data = texture->rgba.data();
+    r.bytes = texture->rgba.size();
+    r.checksum = sum;
+    return r.entry;
+}
+
+void TextureCache::Prune() {
+    for (auto it = raws_.begin(); it != raws_.end();) {
+        if (it->second.source.expired()) {
+            if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
+            it = raws_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine::render

@@ -1,0 +1,59 @@
+// TextureCache: the SDL textures behind Images and RawImages. Sprites are decoded
+// once from assetsDir/sprites/NAME.png (a missing or broken file is remembered as
+// none, so the image draws as a solid colour); a RawImage's texture is uploaded
+// once and again only when its pixels change.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <SDL.h>
+
+#include "engine/data/assets.h"
+
+namespace engine::render {
+
+class TextureCache {
+public:
+    TextureCache(SDL_Renderer* renderer, std::string assetsDir);
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // null: no picture
+        int width = 0, height = 0;
+    };
+
+    // The sprite's texture by asset name; an entry without texture when it has no file.
+    const Entry& Sprite(const std::string& name);
+    // The texture's upload, made or refreshed as its pixels need.
+    const Entry& Raw(const TextureRef& texture);
+
+    // Drops textures of RawImage textures that no longer exist.
+    void Prune();
+    void Clear();
+    int uploads() const { return uploads_; }
+    void ResetUploads() { uploads_ = 0; }
+
+private:
+    struct RawEntry {
+        Entry entry;
+        std::weak_ptr<Texture> source;
+        const uint8_t* data = nullptr;
+        size_t bytes = 0;
+        uint64_t checksum = 0;
+    };
+
+    SDL_Texture* Upload(const uint8_t* rgba, int width, int height);
+
+    SDL_Renderer* renderer_;
+    std::string assetsDir_;
+    std::unordered_map<std::string, Entry> sprites_;
+    std::unordered_map<const Texture*, RawEntry> raws_;
+    int uploads_ = 0;
+};
+
+}  // namespace engine::render

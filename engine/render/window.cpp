@@ -1,0 +1,186 @@
+#include "engine/render/window.h"
+
+#include "engine/core/engine.h"
+#include "engine/render/pointer.h"
+#include "engine/render/sdl_library.h"
+#include "engine/render/viewport.h"
+
+namespace engine::render {
+
+namespace {
+
+struct KeyEntry {
+    SDL_Keycode key;
+    const char* name;
+};
+
+// Every key the game knows, by the name the driver's `key` uses.
+constexpr KeyEntry kKeys[] = {
+    {SDLK_a, "A"}, {SDLK_b, "B"}, {SDLK_c, "C"}, {SDLK_d, "D"}, {SDLK_e, "E"}, {SDLK_f, "F"},
+    {SDLK_g, "G"}, {SDLK_h, "H"}, {SDLK_i, "I"}, {SDLK_j, "J"}, {SDLK_k, "K"}, {SDLK_l, "L"},
+    {SDLK_m, "M"}, {SDLK_n, "N"}, {SDLK_o, "O"}, {SDLK_p, "P"}, {SDLK_q, "Q"}, {SDLK_r, "R"},
+    {SDLK_s, "S"}, {SDLK_t, "T"}, {SDLK_u, "U"}, {SDLK_v, "V"}, {SDLK_w, "W"}, {SDLK_x, "X"},
+    {SDLK_y, "Y"}, {SDLK_z, "Z"},
+    {SDLK_0, "0"}, {SDLK_1, "1"}, {SDLK_2, "2"}, {SDLK_3, "3"}, {SDLK_4, "4"},
+    {SDLK_5, "5"}, {SDLK_6, "6"}, {SDLK_7, "7"}, {SDLK_8, "8"}, {SDLK_9, "9"},
+    {SDLK_UP, "Up"}, {SDLK_DOWN, "Down"}, {SDLK_LEFT, "Left"}, {SDLK_RIGHT, "Right"},
+    {SDLK_SPACE, "Space"}, {SDLK_ESCAPE, "Escape"}, {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"},
+};
+
+}  // namespace
+
+std::string_view KeyName(SDL_Keycode key) {
+    for (const KeyEntry& e : kKeys)
+        if (e.key == key) return e.name;
+    return {};
+}
+
+Window::Window() = default;
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool Window::Open(const WindowOptions& options, std::string& error) {
+    if (window_) return true;
+    // Fingers arrive as finger events only; a mouse is not made up from them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    sdl_ = std::make_unique<SdlLibrary>(true);
+    if (!sdl_->ok()) {
+        error = sdl_->error();
+        sdl_.reset();
+        return false;
+    }
+    const int width = options.width > 0 ? options.width : 1280;
+    const int height = options.height > 0 ? options.height : 720;
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = std::string("the window cannot open: ") + SDL_GetError();
+        sdl_.reset();
+        return false;
+    }
+    if (!options.software)
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        error = std::string("no renderer for the window: ") + SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        sdl_.reset();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    return true;
+}
+
+std::string Window::rendererName() const {
+    SDL_RendererInfo info{};
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "none";
+    return info.name;
+}
+
+void Window::OutputSize(int& width, int& height) const {
+    width = height = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) return;
+    if (window_) SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::Present() {
+    if (renderer_) SDL_RenderPresent(renderer_);
+}
+
+Vec2 Window::CanvasFromWindow(float wx, float wy) const {
+    int outW = 0, outH = 0, winW = 0, winH = 0;
+    OutputSize(outW, outH);
+    if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+    const float sx = winW > 0 ? float(outW) / float(winW) : 1.0f;
+    const float sy = winH > 0 ? float(outH) / float(winH) : 1.0f;
+    return CanvasFromOutput(Letterbox(outW, outH), int(wx * sx), int(wy * sy));
+}
+
+void Window::ReleaseKeys(Engine& engine) {
+    for (const std::string& name : held_) engine.SetKeyHeld(name, false);
+    held_.clear();
+}
+
+void Window::HandleKey(Engine& engine, const SDL_KeyboardEvent& key, WindowRequests& requests) {
+    if (key.type == SDL_KEYDOWN && key.keysym.sym == SDLK_F12) {
+        if (!key.repeat) requests.screenshot = true;
+        return;
+    }
+    const std::string_view name = KeyName(key.keysym.sym);
+    if (name.empty()) return;
+    const std::string n(name);
+    if (key.type == SDL_KEYDOWN) {
+        engine.SetKeyHeld(n, true);
+        held_.insert(n);
+        // A held key repeats on the desktop; it goes down once, as a tap on a phone would.
+        if (!key.repeat) {
+            engine.PressKey(n);
+            if (key.keysym.sym == SDLK_ESCAPE) requests.escape = true;
+        }
+    } else {
+        engine.SetKeyHeld(n, false);
+        held_.erase(n);
+    }
+}
+
+WindowRequests Window::Pump(Engine& engine, Pointer& pointer) {
+    WindowRequests requests;
+    int outW = 0, outH = 0;
+    OutputSize(outW, outH);
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                requests.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    engine.SetFocus(true);
+                } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    ReleaseKeys(engine);
+                    engine.SetFocus(false);
+                } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    OutputSize(outW, outH);
+                }
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                HandleKey(engine, ev.key, requests);
+                break;
+            case SDL_MOUSEMOTION:
+                if (ev.motion.which != SDL_TOUCH_MOUSEID)
+                    pointer.Move(engine, CanvasFromWindow(float(ev.motion.x), float(ev.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
+                if (ev.type == SDL_MOUSEBUTTONDOWN)
+                    pointer.Down(engine, CanvasFromWindow(float(ev.button.x), float(ev.button.y)));
+                else
+                    pointer.Up(engine, CanvasFromWindow(float(ev.button.x), float(ev.button.y)));
+                break;
+            case SDL_FINGERMOTION:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP: {
+                // Finger positions are fractions of the window, so of the output too.
+                const Vec2 canvas = CanvasFromOutput(Letterbox(outW, outH), int(ev.tfinger.x * float(outW)),
+                                                     int(ev.tfinger.y * float(outH)));
+                if (ev.type == SDL_FINGERDOWN) pointer.Down(engine, canvas);
+                else if (ev.type == SDL_FINGERUP) pointer.Up(engine, canvas);
+                else pointer.Move(engine, canvas);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return requests;
+}
+
+}  // namespace engine::render

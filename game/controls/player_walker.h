@@ -1,0 +1,33 @@
+// PlayerWalker: the mother walks on the ground plane. Forward and back move her
+// along +z and -z of the world, right and left along +x and -x (the follow
+// camera looks along +z), at `speed`, both at once on the diagonal at the same
+// speed. She turns to face where she goes, at most `turnSpeed` degrees a second,
+// and her animator's `walkBool` is true while she walks. She walks only while
+// her object is active and `car` is not being driven.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/controls/car_driver.h"
+
+namespace game {
+
+class PlayerWalker : public engine::Component {
+    CRADLE_COMPONENT(PlayerWalker)
+public:
+    float speed = 4;                // m/s
+    float turnSpeed = 720;          // degrees per second; 0 faces the new way at once
+    float areaLimit = 0;            // she stays within |x|, |z| <= this; 0: anywhere
+    std::string walkBool = "Walk";  // animator bool set while she walks; empty: none
+    engine::Ref<CarDriver> car;     // while it is driven she does not walk
+    bool walking = false;           // runtime: she moved in the last frame
+
+    void Update() override;
+    void OnDisable() override { SetWalking(false); }
+
+private:
+    void SetWalking(bool on);
+};
+
+}  // namespace game

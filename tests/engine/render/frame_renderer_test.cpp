@@ -1,0 +1,425 @@
+// Off-screen frames checked by where colours land, not by golden pictures: images
+// at their rects, hidden objects drawing nothing, fills drawing their share, bars
+// around a letterboxed canvas, text kept inside its rect, world shapes in front of
+// the camera and not behind it, button tints following the pointer, textures
+// re-uploaded when their pixels change.
+#include "engine/render/frame_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/assets.h"
+#include "engine/render/pointer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/mesh_shape.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using render_test::IsBlack;
+using render_test::IsBlue;
+using render_test::IsGreen;
+using render_test::IsRed;
+using render_test::NotBlack;
+using render_test::Rgb;
+
+// A UI object at canvas rect (x, y, w, h) (top-left, y down) under a root canvas.
+std::string At(int x, int y, int w, int h) {
+    return R"("rect": {"anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "position": [)" + std::to_string(x) +
+           ", " + std::to_string(-y) + "], \"size\": [" + std::to_string(w) + ", " + std::to_string(h) + "]}";
+}
+
+std::string Canvas(const std::string& children) {
+    return R"([{"name": "Canvas", "rect": {"size": [1280, 720]}, "children": [)" + children + "]}]";
+}
+
+class FrameRendererTest : public render_test::RenderFixture {};
+
+TEST_F(FrameRendererTest, ImagesDrawAtTheirRectsInSpriteOrSolidColour) {
+    Enter(Canvas(R"({"name": "Solid", )" + At(100, 100, 200, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 1, 0, 1]}]},
+                    {"name": "Sprite", )" + At(600, 300, 100, 100) +
+                 R"(, "components": [{"type": "Image", "sprite": "red"}]},
+                    {"name": "NoFile", )" + At(900, 500, 50, 50) +
+                 R"(, "components": [{"type": "Image", "sprite": "no_such_sprite", "color": [0, 0, 1, 1]}]})"));
+    Draw();
+    EXPECT_EQ(Count(100, 100, 300, 200, IsGreen), 200 * 100);
+    EXPECT_EQ(Count(600, 300, 700, 400, IsRed), 100 * 100);
+    EXPECT_EQ(Count(900, 500, 950, 550, IsBlue), 50 * 50);
+    EXPECT_EQ(Count(0, 0, 1280, 720, NotBlack), 200 * 100 + 100 * 100 + 50 * 50);
+}
+
+TEST_F(FrameRendererTest, HiddenObjectsAndDisabledComponentsDrawNothing) {
+    Enter(Canvas(R"({"name": "Panel", "active": false, "rect": {"size": [1280, 720]},
+                     "components": [{"type": "Image", "color": [1, 0, 0, 1]}],
+                     "children": [{"name": "Inner", )" + At(10, 10, 100, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 1, 0, 1]}]}]},
+                    {"name": "Off", )" + At(500, 500, 100, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 0, 1, 1], "enabled": false}]},
+                    {"name": "Clear", )" + At(700, 500, 100, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 0, 1, 0]}]})"));
+    Draw();
+    EXPECT_EQ(Count(0, 0, 1280, 720, NotBlack), 0);
+
+    Obj("Canvas/Panel").SetActive(true);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(640, 360)));
+    EXPECT_TRUE(IsGreen(Pixel(50, 50)));  // children draw over their parent
+}
+
+struct FillCase {
+    const char* name;
+    const char* method;
+    int origin;
+    float amount;
+    // The part of the 200 x 200 image at (400, 200) that must be filled, in canvas pixels.
+    int x0, y0, x1, y1;
+};
+
+TEST_F(FrameRendererTest, FilledImagesDrawTheirShareFromTheirOrigin) {
+    const std::vector<FillCase> cases = {
+        {"horizontal half from the left", "Horizontal", 0, 0.5f, 400, 200, 500, 400},
+        {"horizontal half from the right", "Horizontal", 1, 0.5f, 500, 200, 600, 400},
+        {"vertical quarter from the bottom", "Vertical", 0, 0.25f, 400, 350, 600, 400},
+        {"vertical half from the top", "Vertical", 1, 0.5f, 400, 200, 600, 300},
+        {"radial quarter from the bottom (clockwise, towards the left)", "Radial360", 0, 0.25f, 400, 300, 500, 400},
+        {"radial quarter from the top (towards the right)", "Radial360", 2, 0.25f, 500, 200, 600, 300},
+        {"radial half from the left", "Radial360", 3, 0.5f, 400, 200, 600, 300},
+        {"radial full", "Radial360", 0, 1.0f, 400, 200, 600, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(Canvas(R"({"name": "Bar", )" + At(400, 200, 200, 200) +
+                     R"(, "components": [{"type": "Image", "sprite": "red", "imageType": "Filled", "fillMethod": ")" +
+                     c.method + R"(", "fillOrigin": )" + std::to_string(c.origin) +
+                     R"(, "fillAmount": )" + std::to_string(c.amount) + "}]}"));
+        Draw();
+        const int area = (c.x1 - c.x0) * (c.y1 - c.y0);
+        const int inside = Count(c.x0, c.y0, c.x1, c.y1, IsRed);
+        const int total = Count(0, 0, 1280, 720, NotBlack);
+        // Edge pixels of a triangle fan may fall either way.
+        EXPECT_GE(inside, area * 97 / 100);
+        EXPECT_LE(total - inside, area * 2 / 100);
+    }
+}
+
+TEST_F(FrameRendererTest, FillOfZeroDrawsNothingAndSolidColoursFillToo) {
+    Enter(Canvas(R"({"name": "Empty", )" + At(0, 0, 300, 300) +
+                 R"(, "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0}]},
+                    {"name": "Solid", )" + At(400, 0, 300, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 1, 0, 1], "imageType": "Filled", "fillAmount": 0.5}]})"));
+    Draw();
+    EXPECT_EQ(Count(0, 0, 300, 300, NotBlack), 0);
+    EXPECT_EQ(Count(400, 0, 550, 100, IsGreen), 150 * 100);
+    EXPECT_EQ(Count(550, 0, 700, 100, NotBlack), 0);
+}
+
+TEST_F(FrameRendererTest, AWideOutputGetsBarsAtTheSides) {
+    Enter(R"([{"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1, 1]}]}])");
+    Draw(1600, 720);
+    EXPECT_EQ(Count(0, 0, 160, 720, NotBlack), 0);
+    EXPECT_EQ(Count(1440, 0, 1600, 720, NotBlack), 0);
+    EXPECT_EQ(Count(160, 0, 1440, 720, IsBlue), 1280 * 720);
+}
+
+TEST_F(FrameRendererTest, UiScalesWithTheOutput) {
+    Enter(Canvas(R"({"name": "Box", )" + At(100, 100, 200, 100) +
+                 R"(, "components": [{"type": "Image", "color": [0, 1, 0, 1]}]})"));
+    Draw(640, 360);
+    EXPECT_EQ(Count(50, 50, 150, 100, IsGreen), 100 * 50);
+    EXPECT_EQ(Count(0, 0, 640, 360, NotBlack), 100 * 50);
+}
+
+struct TextCase {
+    const char* name;
+    const char* text;
+    int fontSize;
+    const char* alignment;
+};
+
+TEST_F(FrameRendererTest, TextDrawsInsideItsRectAndNowhereElse) {
+    const std::vector<TextCase> cases = {
+        {"short centred", "Play", 40, "MiddleCenter"},
+        {"upper left", "Hello", 30, "UpperLeft"},
+        {"lower right", "Score 120", 30, "LowerRight"},
+        {"wrapped past the bottom", "a long instruction that wraps onto many lines and runs out of room", 40,
+         "UpperLeft"},
+        {"one huge word", "Supercalifragilistic", 90, "MiddleCenter"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(Canvas(R"({"name": "Label", )" + At(300, 200, 300, 100) +
+                     R"(, "components": [{"type": "Text", "text": ")" + c.text + R"(", "fontSize": )" +
+                     std::to_string(c.fontSize) + R"(, "alignment": ")" + c.alignment + R"("}]})"));
+        Draw();
+        EXPECT_GT(Count(300, 200, 600, 300, NotBlack), 50);
+        EXPECT_EQ(CountOutside(300, 200, 600, 300, NotBlack), 0);
+    }
+}
+
+TEST_F(FrameRendererTest, TextTakesItsColourAndAlignment) {
+    Enter(Canvas(R"({"name": "Left", )" + At(0, 0, 600, 100) +
+                 R"(, "components": [{"type": "Text", "text": "Go", "fontSize": 60, "alignment": "MiddleLeft", "color": [1, 0, 0, 1]}]},
+                    {"name": "Right", )" + At(0, 200, 600, 100) +
+                 R"(, "components": [{"type": "Text", "text": "Go", "fontSize": 60, "alignment": "MiddleRight", "color": [0, 1, 0, 1]}]})"));
+    Draw();
+    EXPECT_GT(Count(0, 0, 150, 100, IsRed), 50);
+    EXPECT_EQ(Count(150, 0, 600, 100, NotBlack), 0);
+    EXPECT_GT(Count(450, 200, 600, 300, IsGreen), 50);
+    EXPECT_EQ(Count(0, 200, 450, 300, NotBlack), 0);
+}
+
+TEST_F(FrameRendererTest, AStillFrameRendersNoTextAgain) {
+    Enter(Canvas(R"({"name": "Label", )" + At(0, 0, 400, 100) +
+                 R"(, "components": [{"type": "Text", "text": "Coins 100"}]})"));
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 1);
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 0);
+    Comp<engine::Text>("Canvas/Label").color = {1, 0, 0, 1};  // a tint, not a new text
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 0);
+    EXPECT_GT(Count(0, 0, 400, 100, IsRed), 20);
+    Comp<engine::Text>("Canvas/Label").SetText("Coins 200");
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 1);
+}
+
+TEST_F(FrameRendererTest, RawImagesDrawTheirTextureAndFollowItsChanges) {
+    Enter(Canvas(R"({"name": "Banner", )" + At(200, 200, 100, 50) + R"(, "components": [{"type": "RawImage"}]})"));
+    auto& raw = Comp<engine::RawImage>("Canvas/Banner");
+    Draw();
+    EXPECT_EQ(Count(0, 0, 1280, 720, NotBlack), 0);  // no texture yet
+
+    raw.SetTexture(engine::MakeBlankTexture(4, 2));
+    raw.SetColor({0, 1, 0, 1});  // white pixels tinted green
+    Draw();
+    EXPECT_EQ(Count(200, 200, 300, 250, IsGreen), 100 * 50);
+    EXPECT_EQ(frame->renderer()->stats().textureUploads, 1);
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textureUploads, 0);
+
+    raw.SetColor({1, 1, 1, 1});
+    for (size_t i = 0; i < raw.texture->rgba.size(); i += 4) {
+        raw.texture->rgba[i + 1] = 0;
+        raw.texture->rgba[i + 2] = 0;
+    }
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().textureUploads, 1);
+    EXPECT_EQ(Count(200, 200, 300, 250, IsRed), 100 * 50);
+
+    raw.SetColor({1, 1, 1, 0});
+    Draw();
+    EXPECT_EQ(Count(0, 0, 1280, 720, NotBlack), 0);
+}
+
+TEST_F(FrameRendererTest, ButtonsTintTheirGraphicByState) {
+    Enter(Canvas(R"({"name": "Button", )" + At(100, 100, 200, 100) +
+                 R"(, "components": [{"type": "Image", "color": [1, 1, 1, 1]},
+                      {"type": "Button", "normalColor": [1, 0, 0, 1], "highlightedColor": [0, 1, 0, 1],
+                       "pressedColor": [0, 0, 1, 1], "disabledColor": [0.2, 0.2, 0.2, 1]}]})"));
+    engine::render::Pointer pointer;
+    Draw();
+    frame->renderer()->SetPointer(&pointer);
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(200, 150)));
+    pointer.Move(*eng, {200, 150});
+    Draw();
+    EXPECT_TRUE(IsGreen(Pixel(200, 150)));
+    pointer.Down(*eng, {200, 150});
+    Draw();
+    EXPECT_TRUE(IsBlue(Pixel(200, 150)));
+    pointer.Up(*eng, {200, 150});
+    pointer.Move(*eng, {900, 600});
+    Draw();
+    EXPECT_TRUE(IsRed(Pixel(200, 150)));
+    Comp<engine::Button>("Canvas/Button").SetInteractable(false);
+    Draw();
+    const Rgb grey = Pixel(200, 150);
+    EXPECT_NEAR(grey.r, 51, 2);
+    EXPECT_EQ(grey.r, grey.g);
+}
+
+TEST_F(FrameRendererTest, SlidersShowTheirValue) {
+    Enter(Canvas(R"({"name": "Volume", )" + At(100, 100, 400, 40) +
+                 R"(, "components": [{"type": "Slider", "value": 0.25}]})"));
+    Draw();
+    const int fillX = 100 + 50, trackX = 100 + 300;  // inside the fill, past the handle
+    const Rgb fill = Pixel(fillX, 120), track = Pixel(trackX, 120);
+    EXPECT_GT(fill.g, fill.r + 60);
+    EXPECT_FALSE(track.g > track.r + 60);
+    Comp<engine::Slider>("Canvas/Volume").SetValue(1);
+    Draw();
+    const Rgb after = Pixel(trackX, 120);
+    EXPECT_GT(after.g, after.r + 60);
+}
+
+// A camera at the origin looking along +z; one box of the given centre.
+std::string World(const std::string& camera, const std::string& shapes) {
+    return R"([{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1])" +
+           camera + "}]}, " + shapes + "]";
+}
+
+std::string Box(const char* name, const std::string& position, const std::string& extra = "") {
+    return R"({"name": ")" + std::string(name) + R"(", "transform": {"position": )" + position +
+           R"(}, "components": [{"type": "MeshShape", "color": [1, 0, 0, 1])" + extra + "}]}";
+}
+
+TEST_F(FrameRendererTest, AWorldBoxInFrontOfTheCameraCoversTheCentre) {
+    Enter(World("", Box("Box", "[0, 0, 5]")));
+    Draw();
+    const Rgb centre = Pixel(640, 360);
+    EXPECT_GT(centre.r, 100);
+    EXPECT_LT(centre.g, 10);
+    // A unit box 5 units away at 60 degrees covers about 1/5.77 of the height (125 pixels).
+    EXPECT_TRUE(IsBlack(Pixel(640, 360 - 90)));
+    EXPECT_TRUE(IsBlack(Pixel(640 - 90, 360)));
+    EXPECT_GT(frame->renderer()->stats().triangles, 0);
+}
+
+TEST_F(FrameRendererTest, ShapesBehindTheCameraDrawNothing) {
+    for (const char* shape : {"Box", "Cylinder", "Sphere", "Quad"}) {
+        SCOPED_TRACE(shape);
+        Enter(World("", Box("Behind", "[0, 0, -5]", std::string(R"(, "shape": ")") + shape + "\"")));
+        Draw();
+        EXPECT_EQ(Count(0, 0, 1280, 720, NotBlack), 0);
+        EXPECT_EQ(frame->renderer()->stats().triangles, 0);
+    }
+}
+
+TEST_F(FrameRendererTest, EveryShapeKindDrawsInFront) {
+    for (const char* shape : {"Box", "Cylinder", "Sphere", "Quad"}) {
+        SCOPED_TRACE(shape);
+        Enter(World("", Box("Front", "[0, 0, 4]", std::string(R"(, "shape": ")") + shape + "\"")));
+        Draw();
+        EXPECT_GT(Pixel(640, 360).r, 60);
+    }
+}
+
+TEST_F(FrameRendererTest, AShapeThroughTheNearPlaneIsCutThere) {
+    // A long wall to the right of the camera, from behind it to far ahead.
+    Enter(World("", Box("Wall", "[2, 0, 0]", R"(, "size": [1, 4, 40])")));
+    Draw();
+    EXPECT_GT(Count(1000, 300, 1280, 420, NotBlack), 0);
+    EXPECT_EQ(Count(0, 0, 640, 720, NotBlack), 0);
+}
+
+TEST_F(FrameRendererTest, NearerShapesDrawOverFartherOnes) {
+    Enter(World("", Box("Far", "[0, 0, 10]", R"(, "size": [4, 4, 1])") + ", " +
+                        R"({"name": "Near", "transform": {"position": [0, 0, 4]}, "components": [{"type": "MeshShape", "color": [0, 1, 0, 1]}]})"));
+    Draw();
+    const Rgb centre = Pixel(640, 360);
+    EXPECT_GT(centre.g, 100);
+    EXPECT_LT(centre.r, 10);
+    EXPECT_GT(Pixel(640 - 120, 360).r, 100);  // the far box shows around the near one
+}
+
+struct TurnCase {
+    const char* name;
+    const char* rotation;  // Euler angles of the object
+    const char* parent;    // Euler angles of its parent
+    bool wide, tall;       // covers a point 150 pixels right of the centre; 150 above it
+};
+
+TEST_F(FrameRendererTest, ShapesTurnWithTheirObjectAndItsParents) {
+    // A bar 4 long along its own x, 5 ahead of the camera.
+    const std::vector<TurnCase> cases = {
+        {"unturned", "[0, 0, 0]", "[0, 0, 0]", true, false},
+        {"about z: upright", "[0, 0, 90]", "[0, 0, 0]", false, true},
+        {"about y: end on", "[0, 90, 0]", "[0, 0, 0]", false, false},
+        {"parent about z", "[0, 0, 0]", "[0, 0, 90]", false, true},
+        {"both about z: lying again", "[0, 0, 90]", "[0, 0, 90]", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Enter(World("", std::string(R"({"name": "Holder", "transform": {"position": [0, 0, 5], "rotation": )") +
+                            c.parent + R"(}, "children": [{"name": "Bar", "transform": {"rotation": )" + c.rotation +
+                            R"(}, "components": [{"type": "MeshShape", "color": [1, 0, 0, 1], "size": [4, 0.3, 0.3]}]}]})"));
+        Draw();
+        EXPECT_GT(Pixel(640, 360).r, 60);
+        EXPECT_EQ(Pixel(640 + 150, 360).r > 60, c.wide);
+        EXPECT_EQ(Pixel(640, 360 - 150).r > 60, c.tall);
+    }
+}
+
+TEST_F(FrameRendererTest, OrthographicCamerasDrawToScale) {
+    // Half height 5: a 2-unit box covers 2/10 of the 720 pixels.
+    Enter(World(R"(, "orthographic": true, "orthographicSize": 5)", Box("Box", "[0, 0, 5]", R"(, "size": [2, 2, 2])")));
+    Draw();
+    EXPECT_GT(Pixel(640, 360).r, 60);
+    EXPECT_GT(Pixel(640, 360 - 65).r, 60);
+    EXPECT_TRUE(IsBlack(Pixel(640, 360 - 80)));
+}
+
+TEST_F(FrameRendererTest, TheWorldIsDrawnBelowTheUi) {
+    Enter(World("", Box("Box", "[0, 0, 3]") + ", " +
+                        R"({"name": "Canvas", "rect": {"size": [1280, 720]}, "children": [{"name": "Hud", )" +
+                        At(600, 320, 80, 80) + R"(, "components": [{"type": "Image", "color": [0, 0, 1, 1]}]}]})"));
+    Draw();
+    EXPECT_TRUE(IsBlue(Pixel(640, 360)));
+    EXPECT_GT(Pixel(640, 300).r, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// The same frame drawn twice: through SDL's own software paths (no target surface)
+// and through the direct pixel path of the off-screen frame.
+class DrawPathTest : public render_test::RenderFixture {
+protected:
+    // Pixels (of 1280 x 720) whose channels differ by more than `tolerance`.
+    int Differences(int tolerance) {
+        Draw();
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        int differing = -1;
+        if (sdl) {
+            {
+                engine::render::FrameRenderer plain(sdl, assets.path().string());
+                plain.Draw(*eng, 1280, 720);
+                SDL_RenderPresent(sdl);
+            }
+            differing = 0;
+            for (int y = 0; y < 720; ++y)
+                for (int x = 0; x < 1280; ++x) {
+                    Uint32 p;
+                    std::memcpy(&p, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+                    const Rgb a = Pixel(x, y);
+                    const int dr = std::abs(static_cast<int>((p >> 16) & 0xFF) - a.r);
+                    const int dg = std::abs(static_cast<int>((p >> 8) & 0xFF) - a.g);
+                    const int db = std::abs(static_cast<int>(p & 0xFF) - a.b);
+                    if (std::max({dr, dg, db}) > tolerance) ++differing;
+                }
+            SDL_DestroyRenderer(sdl);
+        }
+        SDL_FreeSurface(surface);
+        return differing;
+    }
+};
+
+TEST_F(DrawPathTest, BothPathsDrawTheSamePicture) {
+    Enter(World("", Box("Box", "[0.3, -0.2, 4]", R"(, "shape": "Sphere")") + ", " +
+                        Box("Wall", "[2, 0, 0]", R"(, "size": [1, 4, 40])") + ", " +
+                        R"({"name": "Canvas", "rect": {"size": [1280, 720]}, "children": [
+                            {"name": "Shade", "rect": {"size": [1280, 720]}, "components": [{"type": "Image", "color": [0, 0, 0, 0.5]}]},
+                            {"name": "Card", )" + At(100, 100, 300, 200) + R"(, "components": [{"type": "Image", "color": [0.2, 0.6, 0.9, 0.8]}]},
+                            {"name": "Bar", )" + At(100, 400, 300, 40) + R"(, "components": [{"type": "Slider", "value": 0.4}]}]})"));
+    const int differing = Differences(3);
+    ASSERT_GE(differing, 0);
+    // Only edge pixels of triangles may fall the other way.
+    EXPECT_LT(differing, 1280 * 720 / 200);
+}
+
+}  // namespace

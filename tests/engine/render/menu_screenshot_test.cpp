@@ -1,0 +1,89 @@
+// The real main menu drawn off-screen: clicked through with the pointer as a
+// player would (closing the daily reward, choosing the classic mode), its Play
+// button's pixels lie where its rect says. Sprites come from a test folder where
+// the button sprite is solid red, so the check does not hang on the game's art.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/render/frame_renderer.h"
+#include "engine/render/pointer.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/ui_layout.h"
+#include "tests/engine/platform/temp_dir.h"
+#include "tests/engine/render/render_fixture.h"
+#include "tests/frontend/menu_fixture.h"
+
+namespace {
+
+using render_test::IsRed;
+using render_test::Rgb;
+
+class MenuScreenshotTest : public frontendtest::MenuFixture {
+protected:
+    MenuScreenshotTest() {
+        std::filesystem::create_directories(assets.path() / "sprites");
+        render_test::WriteSolidPng(assets / "sprites/button.png", 16, 16, {255, 0, 0});
+    }
+    void ClickAt(engine::Vec2 p) {
+        pointer.Down(*eng, p);
+        pointer.Up(*eng, p);
+        Frames(2);
+    }
+    engine::testing::TempDir assets;
+    engine::render::Pointer pointer;
+};
+
+TEST_F(MenuScreenshotTest, ThePlayButtonIsDrawnWhereItsRectSays) {
+    Boot();
+    Frames(5);
+    ASSERT_TRUE(Obj("Canvas/DailyReward").activeInHierarchy()) << "a first run opens on the daily reward";
+    ClickAt({640, 640});  // its Close button
+    ASSERT_FALSE(Obj("Canvas/DailyReward").activeInHierarchy());
+    ClickAt({440, 320});  // the Classic mode button
+    ASSERT_TRUE(Obj("Canvas/ClassicMode").activeInHierarchy());
+
+    // Canvas/ClassicMode/PlayButton: 300 x 100 at 150 below the centre.
+    const auto rect = engine::render::CanvasRectOf(Obj("Canvas/ClassicMode/PlayButton"));
+    ASSERT_TRUE(rect);
+    EXPECT_FLOAT_EQ(rect->x, 490);
+    EXPECT_FLOAT_EQ(rect->y, 460);
+
+    engine::render::OffscreenFrame frame(1280, 720, assets.path().string());
+    ASSERT_TRUE(frame.ok()) << frame.error();
+    frame.Draw(*eng);
+    // Inside, near each corner (the label sits in the middle).
+    for (auto [x, y] : {std::pair{495, 465}, {785, 465}, {495, 555}, {785, 555}, {520, 510}})
+        EXPECT_TRUE(IsRed(frame.Pixel(x, y))) << x << "," << y;
+    // Just outside each side.
+    for (auto [x, y] : {std::pair{485, 510}, {795, 510}, {640, 455}, {640, 565}})
+        EXPECT_FALSE(IsRed(frame.Pixel(x, y))) << x << "," << y;
+    // Pressed, it takes the pressed tint (darker), and comes back when let go.
+    pointer.Down(*eng, {520, 510});
+    frame.renderer()->SetPointer(&pointer);
+    frame.Draw(*eng);
+    const Rgb pressed = frame.Pixel(520, 510);
+    EXPECT_LT(pressed.r, 230);
+    EXPECT_GT(pressed.r, 120);
+}
+
+TEST_F(MenuScreenshotTest, EveryBuiltSceneDrawsWithTheGameAssets) {
+    for (const char* scene : {"Start", "MainMenu", "BasketBall Scene", "Bubble"}) {
+        SCOPED_TRACE(scene);
+        Boot(2048, "2026-12-22T10:00:00", {}, scene);
+        Frames(30);
+        engine::render::OffscreenFrame frame(640, 360);
+        ASSERT_TRUE(frame.ok()) << frame.error();
+        ASSERT_TRUE(frame.Draw(*eng));
+        // Something other than one flat colour is on screen.
+        const Rgb first = frame.Pixel(0, 0);
+        int differing = 0;
+        for (int y = 0; y < 360; y += 8)
+            for (int x = 0; x < 640; x += 8)
+                if (!(frame.Pixel(x, y) == first)) ++differing;
+        EXPECT_GT(differing, 20);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,279 @@
+// The real "GamePlay" scene played with the movement keys (and the on-screen
+// buttons) only: no object is moved by hand. Each kind of level is walked or
+// driven into its zones and over its coins, and the game's own reactions are
+// read: the zone closes and offers "Done", a coin is counted, the track
+// completes, the street's road fails the level, the level completes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/ui/animator.h"
+#include "engine/ui/camera.h"
+#include "game/controls/car_driver.h"
+#include "game/controls/follow_camera.h"
+#include "game/controls/heading.h"
+#include "game/controls/touch_button.h"
+#include "game/controls/traffic_car.h"
+#include "game/level_manager.h"
+#include "tests/game/gameplay_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using game::GameManager;
+
+const char* kMoveKeys[] = {"W", "A", "S", "D", "Up", "Down", "Left", "Right"};
+
+class LevelPlayByKeysTest : public game_test::GamePlayTest {
+public:
+    void ReleaseKeys() {
+        for (const char* k : kMoveKeys) eng.SetKeyHeld(k, false);
+    }
+    void Hold(const char* key, bool on) { eng.SetKeyHeld(key, on); }
+
+    // Starts `level` past its instruction panel: its first task has run.
+    GameManager& Start(int level) {
+        GameManager& gm = Play(level);
+        EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(2);
+        return gm;
+    }
+
+    bool Driving() { return Obj("PlayerCar").GetComponent<game::CarDriver>()->Driving(); }
+    GameObject& Mover() { return Driving() ? Obj("PlayerCar") : Obj("Player"); }
+
+    // Holds the keys a player would to bring the mother (or the car she drives)
+    // onto `target`, frame by frame, until the target is gone (a zone closes, a coin
+    // is collected) or `maxFrames` pass. Returns whether it went.
+    bool KeysTo(GameObject& target, int maxFrames = 60 * 30) {
+        for (int f = 0; f < maxFrames && target.activeInHierarchy(); ++f) {
+            GameObject& mover = Mover();
+            const Vec3 d = target.transform().position() - mover.transform().position();
+            ReleaseKeys();
+            if (Driving()) {
+                const float want = game::heading::Of(d);
+                const float have = game::heading::OfRotation(mover.transform().rotation());
+                const float err = game::heading::TurnTowards(have, want, 1e9f) - have;
+                Hold("Up", true);
+                if (err > 2) Hold("Right", true);
+                if (err < -2) Hold("Left", true);
+            } else {
+                if (d.x > 0.2f) Hold("D", true);
+                if (d.x < -0.2f) Hold("A", true);
+                if (d.z > 0.2f) Hold("W", true);
+                if (d.z < -0.2f) Hold("S", true);
+            }
+            eng.Frame(game_test::kDt);
+        }
+        ReleaseKeys();
+        return !target.activeInHierarchy();
+    }
+
+    // What the player heads for next: a marked zone of the level, else the next coin of its track.
+    GameObject* NextTarget(GameObject& level) {
+        for (const auto& child : level.children())
+            if (child->activeInHierarchy() && child->name().rfind("Zone", 0) == 0) return child.get();
+        if (GameObject* track = level.Find("Track"))
+            for (const auto& coin : track->children())
+                if (coin->activeInHierarchy()) return coin.get();
+        return nullptr;
+    }
+
+    // Plays `level` to its end with keys and the task buttons.
+    bool PlayThroughByKeys(int level) {
+        GameManager& gm = Play(level);
+        GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
+        for (int step = 0; step < 40; ++step) {
+            if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
+            if (gm.isFailed) return false;
+            if (Shown("Canvas/InstructionsPanel")) {
+                EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+            } else if (Shown("Canvas/TaskCompleteButton")) {
+                EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+            } else if (GameObject* target = NextTarget(levelObject)) {
+                EXPECT_TRUE(KeysTo(*target)) << target->Path();
+            } else {
+                Frames(70);  // a completion may still be on its way
+                return gm.isComplete;
+            }
+            Frames(4);
+        }
+        return false;
+    }
+};
+
+TEST_F(LevelPlayByKeysTest, EveryLevelCanBePlayedToItsEndWithTheKeys) {
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine::prefs().SetInt("Coins", 0);
+        ASSERT_TRUE(PlayThroughByKeys(level));
+        GameManager& gm = *GameManager::instance.Live();
+        const bool final = level == 9;
+        EXPECT_EQ(gm.isComplete, !final);
+        EXPECT_FALSE(gm.isFailed);
+        EXPECT_EQ(Shown("Canvas/LevelCompletedFinal"), final);
+        EXPECT_EQ(Coins(), gm.levelCoins[level]);
+        EXPECT_EQ(gm.levelManager->taskIndex, static_cast<int>(gm.levelManager->tasks.size()));
+        if (!final) {
+            EXPECT_TRUE(Unlocked(level + 1));
+        }
+    }
+}
+
+TEST_F(LevelPlayByKeysTest, AWalkLevelIsWalkedIntoItsZoneAndCompletes) {
+    GameManager& gm = Start(0);
+    GameObject& zone = Obj("Levels/Level0/Zone");
+    ASSERT_TRUE(zone.activeInHierarchy());
+    const Vec3 start = Obj("Player").transform().position();
+    Hold("W", true);
+    Frames(30);  // half a second at walking speed: on her way, not there yet
+    EXPECT_NEAR(Obj("Player").transform().position().z - start.z, 2.5f, 0.01f);
+    EXPECT_TRUE(zone.activeInHierarchy());
+    EXPECT_TRUE(Obj("Player").GetComponent<engine::Animator>()->GetBool("Walk"));
+    ASSERT_TRUE(KeysTo(zone));
+    // The zone's own reaction: it closed and offered the task's "Done".
+    EXPECT_TRUE(Shown("Canvas/TaskCompleteButton"));
+    EXPECT_FALSE(gm.isComplete);
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Seconds(1.1);
+    EXPECT_TRUE(gm.isComplete);
+    EXPECT_TRUE(Shown("Canvas/LevelCompleted"));
+    EXPECT_FALSE(Shown("Canvas/Controls"));  // the controller hid the controls, and they stay hidden
+    Frames(30);
+    EXPECT_FALSE(Shown("Canvas/Controls"));
+}
+
+TEST_F(LevelPlayByKeysTest, TheOnScreenArrowWalksHerLikeTheKey) {
+    GameManager& gm = Start(3);
+    ASSERT_TRUE(Shown("Canvas/Controls/Walk"));
+    EXPECT_FALSE(Shown("Canvas/Controls/Drive"));
+    auto* forward = Obj("Canvas/Controls/Walk/Forward").GetComponent<game::TouchButton>();
+    ASSERT_NE(forward, nullptr);
+    forward->OnPointerDown();
+    Seconds(3);
+    forward->OnPointerUp();
+    EXPECT_FALSE(Shown("Levels/Level3/Zone"));
+    EXPECT_TRUE(Shown("Canvas/TaskCompleteButton"));
+    const Vec3 stop = Obj("Player").transform().position();
+    Frames(20);
+    EXPECT_EQ(Obj("Player").transform().position(), stop);  // let go: she stands
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Seconds(1.1);
+    EXPECT_TRUE(gm.isComplete);
+}
+
+TEST_F(LevelPlayByKeysTest, AnErrandLevelWalksToBothSpotsInTurn) {
+    GameManager& gm = Start(5);
+    ASSERT_TRUE(KeysTo(Obj("Levels/Level5/Zone0")));
+    EXPECT_FALSE(Shown("Levels/Level5/Zone1"));
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Frames(2);
+    ASSERT_TRUE(Shown("Levels/Level5/Zone1"));
+    Hold("W", true);  // the second spot lies ahead of her new spawn point
+    Seconds(3);
+    ReleaseKeys();
+    EXPECT_FALSE(Shown("Levels/Level5/Zone1"));
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Seconds(1.1);
+    EXPECT_TRUE(gm.isComplete);
+}
+
+TEST_F(LevelPlayByKeysTest, ADriveLevelDrivesOverItsCoinsAndCompletesTheTrack) {
+    GameManager& gm = Start(4);
+    ASSERT_TRUE(Driving());  // the task hid her and placed the car
+    EXPECT_TRUE(Shown("Canvas/Controls/Drive"));
+    EXPECT_FALSE(Shown("Canvas/Controls/Walk"));
+    game::FollowCamera& follow = *Obj("Main Camera").GetComponent<game::FollowCamera>();
+    EXPECT_EQ(follow.Target(), &Obj("PlayerCar"));
+    const Vec3 carStart = Obj("PlayerCar").transform().position();
+    Hold("W", true);
+    int counted = 0;
+    for (int f = 0; f < 60 * 8 && !Shown("Canvas/InstructionsPanel"); ++f) {
+        Frames(1);
+        if (gm.Parkcoins != counted) {
+            EXPECT_EQ(gm.Parkcoins, counted + 1);  // one at a time, in the order of the track
+            EXPECT_FALSE(Shown("Levels/Level4/Track/Coin" + std::to_string(counted)));
+            counted = gm.Parkcoins;
+        }
+    }
+    ReleaseKeys();
+    EXPECT_EQ(gm.Parkcoins, 5);
+    EXPECT_TRUE(Shown("Canvas/InstructionsPanel"));  // the sixth coin completed the track
+    EXPECT_EQ(TextOf("Canvas/HUD/CoinsCounter"), "5 / 5");
+    const Vec3 car = Obj("PlayerCar").transform().position();
+    EXPECT_GT(car.z - carStart.z, 30);
+    EXPECT_NEAR(car.x, carStart.x, 1e-3);  // straight up the road
+    const Vec3 cam = Obj("Main Camera").transform().position();
+    EXPECT_LT(std::fabs(cam.z - (car.z - 13)), 6);  // the camera rode along behind
+    EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Frames(2);
+    EXPECT_TRUE(Shown("Player"));  // out of the car again
+    EXPECT_FALSE(Driving());
+    EXPECT_TRUE(Shown("Canvas/Controls/Walk"));
+    Seconds(1.1);
+    EXPECT_TRUE(gm.isComplete);
+}
+
+TEST_F(LevelPlayByKeysTest, TheGuidedDriveKeepsTheGuideViewStillWhileTheCarMoves) {
+    Start(1);
+    ASSERT_TRUE(Shown("Canvas/Guides/Level1"));
+    EXPECT_TRUE(Tap("Canvas/Guides/Level1/NextButton"));  // the guide's overhead view comes on
+    Frames(1);
+    engine::Camera* guide = Obj("GuideViews/Level1").GetComponent<engine::Camera>();
+    ASSERT_TRUE(guide->enabled());
+    const Vec3 guideAt = Obj("GuideViews/Level1").transform().position();
+    const Vec3 camBefore = Obj("Main Camera").transform().position();
+    Hold("Up", true);
+    Seconds(1);
+    ReleaseKeys();
+    EXPECT_EQ(Obj("GuideViews/Level1").transform().position(), guideAt);
+    EXPECT_NE(Obj("Main Camera").transform().position(), camBefore);  // the main view kept up behind it
+    EXPECT_GT(Obj("PlayerCar").GetComponent<game::CarDriver>()->speed, 0);
+}
+
+TEST_F(LevelPlayByKeysTest, TheStreetLevelFailsWhenSheStepsOntoTheRoadButNotWhenTrafficDrivesThere) {
+    GameManager& gm = Start(13);
+    ASSERT_TRUE(Shown("Levels/Level13/Road"));
+    // The street's cars run along the road all the while: their tag is not the player's.
+    auto* car0 = Obj("Traffic/Car0").GetComponent<game::TrafficCar>();
+    ASSERT_NE(car0, nullptr);
+    Seconds(6);
+    EXPECT_NE(Obj("Traffic/Car0").transform().position(), (Vec3{6.5f, 0, -28}));
+    EXPECT_FALSE(gm.isFailed);
+    Hold("D", true);  // to the road at x 6..10
+    Seconds(2);
+    ReleaseKeys();
+    EXPECT_TRUE(gm.isFailed);
+    EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
+}
+
+TEST_F(LevelPlayByKeysTest, TheCourtLevelEndsAsTheFinalLevel) {
+    Start(9);
+    ASSERT_TRUE(KeysTo(Obj("Levels/Level9/Zone")));
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Frames(2);
+    EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
+}
+
+TEST_F(LevelPlayByKeysTest, NothingMovesWhileTheGameIsPaused) {
+    Start(0);
+    Hold("W", true);
+    Frames(10);
+    EXPECT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    Frames(1);
+    ASSERT_EQ(Scale(), 0);
+    const Vec3 her = Obj("Player").transform().position();
+    const Vec3 cam = Obj("Main Camera").transform().position();
+    const Vec3 traffic = Obj("Traffic/Car2").transform().position();
+    Frames(60);
+    EXPECT_EQ(Obj("Player").transform().position(), her);
+    EXPECT_EQ(Obj("Main Camera").transform().position(), cam);
+    EXPECT_EQ(Obj("Traffic/Car2").transform().position(), traffic);
+    EXPECT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
+    Frames(10);
+    EXPECT_GT(Obj("Player").transform().position().z, her.z);
+}
+
+}  // namespace
