@@ -147,7 +147,7 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
                 return ParseWindowSize(text, w, h) ? std::string()
                                                    : "expected WIDTHxHEIGHT (64..16384 each), got \"" + text + "\"";
             },
-            "WxH"));
+            ""));
 }
 
 std::string UserDataDir(const char* xdgDataHome, const char* home) {
@@ -177,9 +177,15 @@ int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
 
     engine::render::Window window;
     std::string why = "no window asked for (--headless)";
-    const bool windowed =
+    bool windowed =
         !options.headless &&
         window.Open({options.windowWidth, options.windowHeight, "Cradle", options.software}, why);
+    // Without a display SDL falls back to video drivers that show nothing.
+    if (const std::string driver = window.videoDriver(); windowed && (driver == "offscreen" || driver == "dummy")) {
+        why = "no display: SDL found only its \"" + driver + "\" video driver";
+        window.Close();
+        windowed = false;
+    }
     if (!windowed)
         out << "cradle play: " << why << "; playing the built-in demo headless instead" << std::endl;
 

@@ -52,8 +52,21 @@ using Pixels8 = uint32_t __attribute__((vector_size(32)));
     uint32_t* p = row + x0;
     int n = x1 - x0;
     if (alpha == 255) {
-        const Pixels8 fill = {argb, argb, argb, argb, argb, argb, argb, argb};
-        for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &fill, sizeof fill);
+        // Whole vectors, then one last vector ending at the span's end (writing a few
+        // pixels twice costs nothing for an opaque fill); short spans by four and one.
+        const Pixels8 fill8 = {argb, argb, argb, argb, argb, argb, argb, argb};
+        if (n >= 8) {
+            uint32_t* end = p + n;
+            for (; n >= 8; n -= 8, p += 8) std::memcpy(p, &fill8, sizeof fill8);
+            if (n > 0) std::memcpy(end - 8, &fill8, sizeof fill8);
+            return;
+        }
+        const Pixels4 fill4 = {argb, argb, argb, argb};
+        if (n >= 4) {
+            std::memcpy(p, &fill4, sizeof fill4);
+            std::memcpy(p + n - 4, &fill4, sizeof fill4);
+            return;
+        }
         for (; n > 0; --n) *p++ = argb;
         return;
     }

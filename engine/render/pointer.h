@@ -7,8 +7,10 @@
 // What takes the pointer: an object active in the hierarchy with an enabled Image
 // whose raycastTarget is on, an enabled RawImage or Text, or a Button or Slider;
 // the last one in draw order wins, so a full-screen panel blocks what lies below.
-// A press on a label goes to the nearest ancestor with a Button or Slider; the
-// label and its ancestors up to that one hear OnPointerDown and, later, OnPointerUp.
+// A press on a label goes to the nearest ancestor with a Button or Slider. The
+// object pressed and those of its ancestors whose rectangles hold the point (up to
+// that control, when there is one) hear OnPointerDown and, later, OnPointerUp,
+// wherever the pointer comes up: a held control (a pedal) may carry a label.
 #pragma once
 
 #include <vector>

@@ -12,6 +12,7 @@ namespace {
 
 const TextCache::Entry kNone{};
 constexpr int kMaxPixelSize = 400;
+constexpr size_t kMaxFonts = 48;  // sizes kept open; a resized window brings new ones
 
 std::string FindFont(const std::string& assetsDir) {
     std::error_code ec;
@@ -47,6 +48,12 @@ void TextCache::Clear() {
 
 TTF_Font* TextCache::Font(int pixelSize) {
     if (auto it = fonts_.find(pixelSize); it != fonts_.end()) return it->second;
+    if (fonts_.size() >= kMaxFonts) {
+        // Rendered textures do not need their font any more.
+        for (auto& [size, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        fonts_.clear();
+    }
     TTF_Font* font = fontPath_.empty() ? nullptr : TTF_OpenFont(fontPath_.c_str(), pixelSize);
     if (!font && !fontPath_.empty()) LogWarning(std::string("renderer: cannot open font: ") + TTF_GetError());
     fonts_[pixelSize] = font;

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/render/viewport.h"
 
 namespace engine::render {
 
@@ -47,7 +48,7 @@ void VisitTree(GameObject& go, const CanvasRect* parentRect, F& f) {
     CanvasRect rect;
     const CanvasRect* mine = nullptr;
     if (go.rect) {
-        rect = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, 1280, 720}, *go.rect);
+        rect = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, kCanvasWidth, kCanvasHeight}, *go.rect);
         mine = &rect;
     } else if (parentRect) {
         rect = *parentRect;

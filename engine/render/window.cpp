@@ -37,9 +37,21 @@ std::string_view KeyName(SDL_Keycode key) {
 
 Window::Window() = default;
 
-Window::~Window() {
+Window::~Window() { Close(); }
+
+void Window::Close() {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    renderer_ = nullptr;
+    window_ = nullptr;
+    vsync_ = false;
+    held_.clear();
+    sdl_.reset();
+}
+
+std::string Window::videoDriver() const {
+    const char* name = window_ ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
 }
 
 bool Window::Open(const WindowOptions& options, std::string& error) {

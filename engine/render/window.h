@@ -53,7 +53,12 @@ public:
     // false with a one-line `error` when there is no display or no renderer.
     bool Open(const WindowOptions& options, std::string& error);
 
+    // Closes the window and its renderer (Open may follow again).
+    void Close();
+
     SDL_Window* window() const { return window_; }
+    // SDL's video driver in use ("x11", "wayland", ...; "offscreen" and "dummy" show nothing).
+    std::string videoDriver() const;
     SDL_Renderer* renderer() const { return renderer_; }
     // The renderer's name ("opengl", "software", ...) and whether it syncs to the display.
     std::string rendererName() const;

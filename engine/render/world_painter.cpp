@@ -191,15 +191,13 @@ void WorldPainter::Add(const MeshShape& shape, const Placement& placement) {
     // view = toView * (position + rotation * (scale * (center + size * unit))): a
     // matrix with columns ax, ay, az and an offset.
     const Quat q = toView_ * placement.rotation;
-    Vec3 ax, ay, az;
-    Columns(q, ax, ay, az);
-    ax = ax * total.x;
-    ay = ay * total.y;
-    az = az * total.z;
-    const Vec3 origin = view_.ToView(placement.position) + q.Rotate(Scale(scale, shape.center));
+    const Vec3 offset = Scale(scale, shape.center);
+    Vec3 origin = view_.ToView(placement.position);
+    if (offset.x != 0 || offset.y != 0 || offset.z != 0) origin += q.Rotate(offset);
 
-    // Skip shapes wholly outside the view: their bounding sphere (the unit cube's corners).
-    const float radius = 0.5f * std::sqrt(Dot(ax, ax) + Dot(ay, ay) + Dot(az, az));
+    // Skip shapes wholly outside the view: their bounding sphere (the unit cube's
+    // corners; a rotation keeps the columns' lengths).
+    const float radius = 0.5f * Length(total);
     if (origin.z + radius < view_.nearClip() || origin.z - radius > view_.farClip()) return;
     const float hw = kCanvasWidth * 0.5f, hh = kCanvasHeight * 0.5f;
     if (view_.orthographic()) {
@@ -208,6 +206,11 @@ void WorldPainter::Add(const MeshShape& shape, const Placement& placement) {
         if ((sideX_ * std::fabs(origin.x) - hw * origin.z) * invSide_.x > radius) return;
         if ((sideY_ * std::fabs(origin.y) - hh * origin.z) * invSide_.y > radius) return;
     }
+    Vec3 ax, ay, az;
+    Columns(q, ax, ay, az);
+    ax = ax * total.x;
+    ay = ay * total.y;
+    az = az * total.z;
 
     placed_.resize(mesh->vertices.size());
     for (size_t i = 0; i < placed_.size(); ++i) {

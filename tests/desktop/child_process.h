@@ -31,7 +31,8 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Starts `argv` with `env` added to this process's environment; its stderr
+    // Starts `argv` with `env` added to this process's environment (an empty value
+    // removes the variable); its stderr
     // goes to `stderrFile` (empty: inherited). `keepFd` stays open in the child.
     bool Start(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
                const std::string& stderrFile = {}, int keepFd = -1) {
@@ -61,7 +62,11 @@ public:
                 ::close(devNull);
             }
             if (keepFd >= 0) ::fcntl(keepFd, F_SETFD, 0);
-            for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+            for (const auto& [name, value] : env)
+                if (value.empty())
+                    ::unsetenv(name.c_str());
+                else
+                    ::setenv(name.c_str(), value.c_str(), 1);
             std::vector<char*> args;
             for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
             args.push_back(nullptr);

@@ -59,19 +59,23 @@ void ExpectPngOfTheCanvas(const std::string& path) {
     EXPECT_EQ(h, 720) << path;
 }
 
-class PlayDemoTest : public ::testing::TestWithParam<bool> {};
+struct NoDisplay {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> env;
+    const char* why;  // how the first line begins
+};
 
-// Both ways in: a video driver that cannot start, and --headless.
+class PlayDemoTest : public ::testing::TestWithParam<NoDisplay> {};
+
 TEST_P(PlayDemoTest, TheDemoReachesALevelAndLeavesScreenshotsInTheDataDirectory) {
     TempDir tmp;
-    const bool flag = GetParam();
-    const DemoRun run = flag ? RunDemo(tmp, {"--headless"}, {{"SDL_VIDEODRIVER", "dummy"}})
-                             : RunDemo(tmp, {}, {{"SDL_VIDEODRIVER", "no-such-video-driver"}});
+    const NoDisplay& c = GetParam();
+    const DemoRun run = RunDemo(tmp, c.args, c.env);
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_FALSE(run.out.empty());
     // One line says why there is no window.
-    EXPECT_EQ(run.out[0].rfind(flag ? "cradle play: no window asked for" : "cradle play: no display", 0), 0u)
-        << run.out[0];
+    EXPECT_EQ(run.out[0].rfind(c.why, 0), 0u) << run.out[0];
     EXPECT_NE(run.out[0].find("playing the built-in demo headless instead"), std::string::npos) << run.out[0];
 
     const std::vector<std::string> shots = Screenshots(run);
@@ -91,8 +95,18 @@ TEST_P(PlayDemoTest, TheDemoReachesALevelAndLeavesScreenshotsInTheDataDirectory)
     EXPECT_TRUE(std::filesystem::exists(tmp / "data/prefs.sqlite"));
 }
 
-INSTANTIATE_TEST_SUITE_P(NoDisplay, PlayDemoTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "HeadlessFlag" : "VideoCannotStart"; });
+// The ways there is no window: a video driver that cannot start, no display at all
+// (SDL then offers only drivers that show nothing), and --headless.
+INSTANTIATE_TEST_SUITE_P(
+    NoDisplay, PlayDemoTest,
+    ::testing::Values(
+        NoDisplay{"VideoCannotStart", {}, {{"SDL_VIDEODRIVER", "no-such-video-driver"}}, "cradle play: no display"},
+        NoDisplay{"NoDisplayAtAll",
+                  {},
+                  {{"SDL_VIDEODRIVER", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                  "cradle play: no display"},
+        NoDisplay{"HeadlessFlag", {"--headless"}, {{"SDL_VIDEODRIVER", "dummy"}}, "cradle play: no window asked for"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlayOptions, AMalformedWindowSizeIsRefusedWithItsUsage) {
     TempDir tmp;

@@ -144,9 +144,17 @@ protected:
 TEST_F(DesktopWindowTest, ClicksGoFromTheStartUpSceneThroughTheMenuIntoALevel) {
     const std::string data = tmp / "data";
     WriteFile(tmp / "run.json", R"({"clock": "2026-12-22T10:00:00", "seed": 7})");
+    // Under the address sanitizer the window keeps every check but the leak check:
+    // the X11 libraries SDL loads and unloads again leave allocations it cannot
+    // place. The window's own code is leak-checked in-process (window_test.cpp).
+    const char* asan = ::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "detect_leaks=0";
     ASSERT_TRUE(game.Start({CRADLE_BINARY, "play", "--data", data, "--window-size", "1280x720", "--config",
                             tmp / "run.json"},
-                           {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
+                           {{"DISPLAY", display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {"SDL_AUDIODRIVER", "dummy"},
+                            {"ASAN_OPTIONS", asanOptions}},
                            tmp / "game.txt"));
     const auto opened = game.WaitForLine(
         [](const std::string& l) { return l.rfind("cradle play: data in", 0) == 0 || l.find("demo headless") != std::string::npos; },
@@ -179,9 +187,12 @@ TEST_F(DesktopWindowTest, ClicksGoFromTheStartUpSceneThroughTheMenuIntoALevel) {
     Pause(1.5);
     Click(level, "Canvas/InstructionsPanel/OkButton");
     Pause(0.7);
+    // Keys go to the focused window through the X test extension, as a keyboard's
+    // do; a key sent to the window directly is the fallback.
     Xdotool({"windowfocus", "--sync", window});
-    ASSERT_TRUE(Xdotool({"key", "--window", window, "F12"}) || Xdotool({"key", "F12"}));
-    const auto shot = game.WaitForLineStarting("screenshot ", kCommandSeconds);
+    ASSERT_TRUE(Xdotool({"key", "F12"}));
+    auto shot = game.WaitForLineStarting("screenshot ", kCommandSeconds / 3);
+    if (!shot && Xdotool({"key", "--window", window, "F12"})) shot = game.WaitForLineStarting("screenshot ", kCommandSeconds);
     ASSERT_TRUE(shot) << "F12 saved no screenshot: " << ReadFile(tmp / "game.txt");
     const std::string path = shot->substr(std::string("screenshot ").size());
     EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(data));
