@@ -11,6 +11,8 @@
 #include <ostream>
 #include <system_error>
 
+#include <nlohmann/json.hpp>
+
 #include "app/commands.h"
 #include "app/frame_stats.h"
 #include "app/play.h"
@@ -28,6 +30,27 @@
 namespace cradle {
 
 namespace {
+
+// In a window, test ads are overlays the player closes, as on a phone. A run
+// config without an "ads" member gets both networks filling every format and a
+// full-screen ad that counts down 5 s before it can be closed; one that has the
+// member keeps its own choices and only gains the overlays.
+void UseDesktopAds(nlohmann::json& raw) {
+    if (!raw.is_object()) return;
+    if (!raw.contains("ads")) {
+        raw["ads"] = {
+            {"showSeconds", 5.0},
+            {"mediation", {{"interstitial", "fill"}, {"rewarded", "fill"}, {"appopen", "fill"}, {"banner", "fill"},
+                           {"mrec", "fill"}}},
+            {"direct", {{"interstitial", "fill"}, {"rewarded", "fill"}, {"rewardedinterstitial", "fill"},
+                        {"appopen", "fill"}, {"banner", "fill"}}},
+        };
+    }
+    auto& ads = raw["ads"];
+    if (!ads.is_object()) return;  // the ad world reports it
+    if (!ads.contains("overlay")) ads["overlay"] = true;
+    if (!ads.contains("closeByPlayer")) ads["closeByPlayer"] = true;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -179,7 +202,7 @@ int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
     std::string why = "no window asked for (--headless)";
     bool windowed =
         !options.headless &&
-        window.Open({options.windowWidth, options.windowHeight, "Cradle", options.software}, why);
+        window.Open({options.windowWidth, options.windowHeight, "Cradle", options.software, true}, why);
     // Without a display SDL falls back to video drivers that show nothing.
     if (const std::string driver = window.videoDriver(); windowed && (driver == "offscreen" || driver == "dummy")) {
         why = "no display: SDL found only its \"" + driver + "\" video driver";
@@ -188,6 +211,8 @@ int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
     }
     if (!windowed)
         out << "cradle play: " << why << "; playing the built-in demo headless instead" << std::endl;
+    else
+        UseDesktopAds(sessionOptions.config.raw);
 
     // The mixer is in place before the first scene wakes, so its sounds on awake are heard.
     engine::render::MixerAudio mixer(engine::render::GameAssetsDir());

@@ -20,6 +20,14 @@ int FirstCentre(float edge) {
     return static_cast<int>(std::ceil(edge - 0.5f));
 }
 
+// The same for coordinates known to lie well within the int range (triangles come
+// clipped to a band around the canvas).
+int FastCentre(float edge) {
+    const float t = edge - 0.5f;
+    const int i = static_cast<int>(t);
+    return i + (t > static_cast<float>(i));
+}
+
 }  // namespace
 
 bool PixelCanvas::Supports(const SDL_Surface* surface) {
@@ -131,19 +139,30 @@ void PixelCanvas::FillTriangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Col
     if (c.y < a.y) std::swap(a, c);
     if (c.y < b.y) std::swap(b, c);
     if (!(c.y > a.y)) return;  // flat, or not a number
-    const int y0 = std::max(FirstCentre(a.y), clip_.y), y1 = std::min(FirstCentre(c.y), clip_.y + clip_.h);
+    if (!(a.y > -1e6f) || !(c.y < 1e6f)) return;  // far outside any picture, or not a number
+    const int y0 = std::max(FastCentre(a.y), clip_.y), y1 = std::min(FastCentre(c.y), clip_.y + clip_.h);
     if (y0 >= y1) return;
     const uint32_t argb = Argb(color);
     const float longSlope = (c.x - a.x) / (c.y - a.y);
     const float upperSlope = b.y > a.y ? (b.x - a.x) / (b.y - a.y) : 0;
     const float lowerSlope = c.y > b.y ? (c.x - b.x) / (c.y - b.y) : 0;
-    for (int y = y0; y < y1; ++y) {
-        const float yc = static_cast<float>(y) + 0.5f;
-        const float xl = a.x + (yc - a.y) * longSlope;
-        const float xs = yc < b.y ? a.x + (yc - a.y) * upperSlope : b.x + (yc - b.y) * lowerSlope;
-        const float left = std::min(xl, xs), right = std::max(xl, xs);
-        FillSpan(reinterpret_cast<uint32_t*>(pixels_ + static_cast<size_t>(y) * pitch_),
-                 std::max(FirstCentre(left), clip_.x), std::min(FirstCentre(right), clip_.x + clip_.w), argb, color.a);
+    // Whether the middle corner lies left of the long edge: then the short edges bound the left.
+    const bool middleLeft = b.x < a.x + (b.y - a.y) * longSlope;
+    const int yb = std::clamp(FastCentre(b.y), y0, y1);
+    const int cx0 = clip_.x, cx1 = clip_.x + clip_.w;
+    // The upper part (the short edge from a to b), then the lower one (b to c). One
+    // loop, not a helper, so that it is built with this function's vector width.
+    for (int half = 0; half < 2; ++half) {
+        const int from = half == 0 ? y0 : yb, to = half == 0 ? yb : y1;
+        const float ox = half == 0 ? a.x : b.x, oy = half == 0 ? a.y : b.y;
+        const float slope = half == 0 ? upperSlope : lowerSlope;
+        for (int y = from; y < to; ++y) {
+            const float yc = static_cast<float>(y) + 0.5f;
+            const float xl = a.x + (yc - a.y) * longSlope, xs = ox + (yc - oy) * slope;
+            const float left = middleLeft ? xs : xl, right = middleLeft ? xl : xs;
+            FillSpan(reinterpret_cast<uint32_t*>(pixels_ + static_cast<size_t>(y) * pitch_),
+                     std::max(FastCentre(left), cx0), std::min(FastCentre(right), cx1), argb, color.a);
+        }
     }
 }
 

@@ -131,12 +131,25 @@ void Pointer::DragSlider(Vec2 canvas) {
     slider->SetValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
 }
 
+void Pointer::ReleaseHeld() {
+    const std::vector<Ref<GameObject>> objects = std::move(notified_);
+    notified_.clear();
+    for (const auto& ref : objects) {
+        GameObject* o = ref.Live();
+        if (!o) continue;
+        const auto components = o->components();  // a handler may add or remove components
+        for (const auto& c : components)
+            if (c->isActiveAndEnabled()) c->OnPointerUp();
+    }
+}
+
 void Pointer::Down(Engine& engine, Vec2 canvas) {
+    // A press whose release never came (the window lost it) ends before a new one.
+    if (down_) ReleaseHeld();
     position_ = canvas;
     down_ = true;
     pressed_.Reset();
     dragging_.Reset();
-    notified_.clear();
     GameObject* target = UiObjectAt(engine, canvas);
     if (!target) {
         hovered_.Reset();
@@ -174,15 +187,7 @@ void Pointer::Up(Engine& engine, Vec2 canvas) {
     dragging_.Reset();
     GameObject* pressed = pressed_.Live();
     pressed_.Reset();
-    const std::vector<Ref<GameObject>> objects = std::move(notified_);
-    notified_.clear();
-    for (const auto& ref : objects) {
-        GameObject* o = ref.Live();
-        if (!o) continue;
-        const auto components = o->components();
-        for (const auto& c : components)
-            if (c->isActiveAndEnabled()) c->OnPointerUp();
-    }
+    ReleaseHeld();
     GameObject* target = UiObjectAt(engine, canvas);
     GameObject* handler = target ? Handler(target) : nullptr;
     hovered_ = Ref<GameObject>(handler);

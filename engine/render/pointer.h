@@ -48,6 +48,8 @@ public:
 
 private:
     void DragSlider(Vec2 canvas);
+    // OnPointerUp to everything that heard the last OnPointerDown.
+    void ReleaseHeld();
 
     Ref<GameObject> hovered_;
     Ref<GameObject> pressed_;

@@ -87,10 +87,9 @@ const TextureCache::Entry& TextureCache::Raw(const TextureRef& texture) {
         return kNone;
     RawEntry& r = raws_[texture.get()];
     const uint64_t sum = Checksum(texture->rgba);
-    const bool same = r.entry.texture && r.source.lock() == texture && r.data == texture->rgba.data() &&
-                      r.bytes == texture->rgba.size() && r.entry.width == texture->width &&
-                      r.entry.height == texture->height && r.checksum == sum;
-    if (same) return r.entry;
+    const bool same = r.source.lock() == texture && r.data == texture->rgba.data() && r.bytes == texture->rgba.size() &&
+                      r.entry.width == texture->width && r.entry.height == texture->height && r.checksum == sum;
+    if (same) return r.entry;  // uploaded, or could not be (then not tried again until it changes)
     if (r.entry.texture && r.entry.width == texture->width && r.entry.height == texture->height &&
         r.source.lock() == texture) {
         SDL_UpdateTexture(r.entry.texture, nullptr, texture->rgba.data(), texture->width * 4);

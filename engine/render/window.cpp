@@ -58,6 +58,15 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     if (window_) return true;
     // Fingers arrive as finger events only; a mouse is not made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    if (options.displayOnly && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        std::string drivers;
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i) ? SDL_GetVideoDriver(i) : "";
+            if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") continue;
+            drivers += (drivers.empty() ? "" : ",") + name;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
+    }
     sdl_ = std::make_unique<SdlLibrary>(true);
     if (!sdl_->ok()) {
         error = sdl_->error();

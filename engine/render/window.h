@@ -32,6 +32,9 @@ struct WindowOptions {
     int width = 1280, height = 720;
     std::string title = "Cradle";
     bool software = false;  // the software renderer even when an accelerated one exists
+    // Only video drivers that show a window on a display (unless SDL_VIDEODRIVER names
+    // one): without a display, Open fails instead of falling back to "offscreen".
+    bool displayOnly = false;
 };
 
 // What one pump of the events asks of the game loop, besides what it already

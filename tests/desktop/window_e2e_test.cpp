@@ -143,7 +143,8 @@ protected:
 
 TEST_F(DesktopWindowTest, ClicksGoFromTheStartUpSceneThroughTheMenuIntoALevel) {
     const std::string data = tmp / "data";
-    WriteFile(tmp / "run.json", R"({"clock": "2026-12-22T10:00:00", "seed": 7})");
+    // No ad fills: an overlay would cover the buttons the test clicks.
+    WriteFile(tmp / "run.json", R"({"clock": "2026-12-22T10:00:00", "seed": 7, "ads": {}})");
     // Under the address sanitizer the window keeps every check but the leak check:
     // the X11 libraries SDL loads and unloads again leave allocations it cannot
     // place. The window's own code is leak-checked in-process (window_test.cpp).

@@ -148,6 +148,13 @@ TEST_F(PointerTest, HeldControlsHearDownAndUpWhereverThePointerComesUp) {
     EXPECT_EQ(gas.downs, 2);
     EXPECT_EQ(gas.ups, 2);
     EXPECT_EQ(gas.clicks, 0);
+    // A release that never came: the next press ends the held one first.
+    pointer.Down(*eng, {1010, 510});
+    pointer.Down(*eng, {1010, 510});
+    EXPECT_EQ(gas.downs, 4);
+    EXPECT_EQ(gas.ups, 3);
+    pointer.Up(*eng, {1010, 510});
+    EXPECT_EQ(gas.ups, 4);
 }
 
 TEST_F(PointerTest, DraggingASliderSetsItsValueAndRunsItsList) {
