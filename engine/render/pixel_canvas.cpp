@@ -53,6 +53,8 @@ using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words16 = uint16_t __attribute__((vector_size(32)));
 using Pixels4 = uint32_t __attribute__((vector_size(16)));
 using Pixels8 = uint32_t __attribute__((vector_size(32)));
+using Bytes32 = uint8_t __attribute__((vector_size(32)));
+using Words32 = uint16_t __attribute__((vector_size(64)));
 
 // One row of pixels [x0, x1) of `row`, already clipped.
 [[gnu::always_inline]] inline void FillSpan(uint32_t* row, int x0, int x1, uint32_t argb, uint8_t alpha) {
@@ -89,6 +91,18 @@ using Pixels8 = uint32_t __attribute__((vector_size(32)));
 #else
     const Words16 src = {0, sr, sg, sb, 0, sr, sg, sb, 0, sr, sg, sb, 0, sr, sg, sb};
 #endif
+    const Words32 src8 = __builtin_shufflevector(src, src, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1,
+                                                 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const Pixels8 opaque8 = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u,
+                             0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
+    for (; n >= 8; n -= 8, p += 8) {
+        Bytes32 d;
+        std::memcpy(&d, p, sizeof d);
+        Words32 w = __builtin_convertvector(d, Words32) * inv + src8;
+        w = (w + (w >> 8)) >> 8;
+        Pixels8 out = reinterpret_cast<Pixels8>(__builtin_convertvector(w, Bytes32)) | opaque8;
+        std::memcpy(p, &out, sizeof out);
+    }
     const Pixels4 opaque = {0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u};
     for (; n >= 4; n -= 4, p += 4) {
         Bytes16 d;
