@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/render/frame_renderer.h"
 #include "engine/render/pointer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_layout.h"
+#include "engine/ui/animator.h"
 #include "tests/engine/platform/temp_dir.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/frontend/menu_fixture.h"
@@ -87,3 +90,17 @@ TEST_F(MenuScreenshotTest, EveryBuiltSceneDrawsWithTheGameAssets) {
 }
 
 }  // namespace
+
+// The menu's baby lives in the world behind the menu screen: a click on it,
+// between the buttons, reaches it through the see-through screen and makes it cry.
+TEST_F(MenuScreenshotTest, AClickOnTheBabyBehindTheMenuReachesIt) {
+    Boot();
+    Frames(5);
+    ClickAt({640, 640});  // the daily reward's Close button
+    ASSERT_TRUE(Obj("Canvas/ToonBabyMainMenu").activeInHierarchy());
+    const engine::Vec2 baby{640, 570};  // where the menu camera shows it
+    ASSERT_EQ(engine::render::Pointer::UiObjectAt(*eng, baby), nullptr) << "no menu control covers the baby";
+    ASSERT_EQ(engine::render::Pointer::WorldObjectAt(*eng, baby), &Obj("MenuBaby"));
+    ClickAt(baby);
+    EXPECT_EQ(Obj("MenuBaby").GetComponent<engine::Animator>()->triggers, (std::vector<std::string>{"Cry"}));
+}
