@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,40 @@ public:
         int n = 0;
         for (const auto& e : LogsSince(mark)) n += e.text == text;
         return n;
+    }
+
+    // What the player heads for next in `level`: a marked zone, else the next coin of its track.
+    engine::GameObject* NextTarget(engine::GameObject& level) {
+        for (const auto& child : level.children())
+            if (child->activeInHierarchy() && child->name().rfind("Zone", 0) == 0) return child.get();
+        if (engine::GameObject* track = level.Find("Track"))
+            for (const auto& coin : track->children())
+                if (coin->activeInHierarchy()) return coin.get();
+        return nullptr;
+    }
+
+    // Plays `level` to its end as a player would: the instruction panel's OK, the
+    // "Done" buttons, and `reach` to bring the player onto each next target. False
+    // when no next step is left before the level ends.
+    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach) {
+        game::GameManager& gm = Play(level);
+        engine::GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
+        for (int step = 0; step < 40; ++step) {
+            if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
+            if (gm.isFailed) return false;
+            if (Shown("Canvas/InstructionsPanel")) {
+                EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+            } else if (Shown("Canvas/TaskCompleteButton")) {
+                EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+            } else if (engine::GameObject* target = NextTarget(levelObject)) {
+                EXPECT_TRUE(reach(*target)) << target->Path();
+            } else {
+                Frames(70);  // a completion may still be on its way
+                return gm.isComplete;
+            }
+            Frames(4);
+        }
+        return false;
     }
 
     engine::Engine eng{Config()};

@@ -24,36 +24,13 @@ using game::GameManager;
 
 class GamePlaySceneTest : public game_test::GamePlayTest {
 public:
-    // What the player heads for next: a marked zone of the level, else the next coin of its track.
-    GameObject* NextTarget(GameObject& level) {
-        for (const auto& child : level.children())
-            if (child->activeInHierarchy() && child->name().rfind("Zone", 0) == 0) return child.get();
-        if (GameObject* track = level.Find("Track"))
-            for (const auto& coin : track->children())
-                if (coin->activeInHierarchy()) return coin.get();
-        return nullptr;
-    }
-
-    // Plays `level` to its end; false when no next step is left before it ends.
+    // Plays `level` to its end, putting the player (or her car) on each target.
     bool PlayThrough(int level) {
-        GameManager& gm = Play(level);
-        GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
-        for (int step = 0; step < 40; ++step) {
-            if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
-            if (Shown("Canvas/InstructionsPanel")) {
-                EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
-            } else if (Shown("Canvas/TaskCompleteButton")) {
-                EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
-            } else if (GameObject* target = NextTarget(levelObject)) {
-                GameObject& mover = Shown("Player") ? Obj("Player") : Obj("PlayerCar");
-                mover.transform().SetPosition(target->transform().position());
-            } else {
-                Frames(70);  // a completion may still be on its way
-                return gm.isComplete;
-            }
-            Frames(4);
-        }
-        return false;
+        return GamePlayTest::PlayThrough(level, [this](GameObject& target) {
+            GameObject& mover = Shown("Player") ? Obj("Player") : Obj("PlayerCar");
+            mover.transform().SetPosition(target.transform().position());
+            return true;
+        });
     }
 };
 

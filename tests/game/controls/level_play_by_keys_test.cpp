@@ -71,36 +71,9 @@ public:
         return !target.activeInHierarchy();
     }
 
-    // What the player heads for next: a marked zone of the level, else the next coin of its track.
-    GameObject* NextTarget(GameObject& level) {
-        for (const auto& child : level.children())
-            if (child->activeInHierarchy() && child->name().rfind("Zone", 0) == 0) return child.get();
-        if (GameObject* track = level.Find("Track"))
-            for (const auto& coin : track->children())
-                if (coin->activeInHierarchy()) return coin.get();
-        return nullptr;
-    }
-
     // Plays `level` to its end with keys and the task buttons.
     bool PlayThroughByKeys(int level) {
-        GameManager& gm = Play(level);
-        GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
-        for (int step = 0; step < 40; ++step) {
-            if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
-            if (gm.isFailed) return false;
-            if (Shown("Canvas/InstructionsPanel")) {
-                EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
-            } else if (Shown("Canvas/TaskCompleteButton")) {
-                EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
-            } else if (GameObject* target = NextTarget(levelObject)) {
-                EXPECT_TRUE(KeysTo(*target)) << target->Path();
-            } else {
-                Frames(70);  // a completion may still be on its way
-                return gm.isComplete;
-            }
-            Frames(4);
-        }
-        return false;
+        return PlayThrough(level, [this](GameObject& target) { return KeysTo(target); });
     }
 };
 
