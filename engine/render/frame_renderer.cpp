@@ -158,14 +158,7 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
                                 bool drawWorld) {
     if (go.IsDestroyed() || !go.activeInHierarchy()) return;
     CanvasRect rect;
-    const CanvasRect* mine = nullptr;
-    if (go.rect) {
-        rect = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, kCanvasWidth, kCanvasHeight}, *go.rect);
-        mine = &rect;
-    } else if (parentRect) {
-        rect = *parentRect;
-        mine = &rect;
-    }
+    const CanvasRect* mine = ObjectRect(go, parentRect, rect);
     const Transform& t = go.transform();
     const WorldPainter::Placement placement = parent.Child(t.localPosition, t.localRotation, t.localScale);
     bool drawable = false;

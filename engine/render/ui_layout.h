@@ -40,20 +40,25 @@ bool IsUiObject(const GameObject& go);
 template <class F>
 void VisitActive(Engine& engine, F&& f);
 
+// The rectangle `go` has inside `parentRect` (null: the object is no UI and has
+// no UI parent), placed in `storage`; the result points at `storage` or is null.
+inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* parentRect, CanvasRect& storage) {
+    if (go.rect) {
+        storage = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, kCanvasWidth, kCanvasHeight}, *go.rect);
+        return &storage;
+    }
+    if (!parentRect) return nullptr;
+    storage = *parentRect;
+    return &storage;
+}
+
 namespace detail {
 
 template <class F>
 void VisitTree(GameObject& go, const CanvasRect* parentRect, F& f) {
     if (go.IsDestroyed() || !go.activeInHierarchy()) return;
     CanvasRect rect;
-    const CanvasRect* mine = nullptr;
-    if (go.rect) {
-        rect = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, kCanvasWidth, kCanvasHeight}, *go.rect);
-        mine = &rect;
-    } else if (parentRect) {
-        rect = *parentRect;
-        mine = &rect;
-    }
+    const CanvasRect* mine = ObjectRect(go, parentRect, rect);
     f(go, mine);
     for (const auto& child : go.children()) VisitTree(*child, mine, f);
 }
