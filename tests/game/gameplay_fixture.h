@@ -13,35 +13,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/data/scene_loader.h"
 #include "engine/platform/platform.h"
 #include "engine/time/time.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "game/state_keys.h"
 #include "sdk/analytics.h"
+#include "tests/game/game_scenes_fixture.h"
 
 namespace game_test {
 
-constexpr double kDt = 1.0 / 60;
-
-class GamePlayTest : public ::testing::Test {
+class GamePlayTest : public GameScenesTest {
 public:
-    static engine::EngineConfig Config() {
-        engine::EngineConfig c;
-        c.logToStderr = false;
-        c.clock = "2026-03-02T10:00:00";
-        c.seed = 1;
-        return c;
-    }
-
-    GamePlayTest() {
-        std::vector<std::string> faults;
-        engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-        loader.Install(eng, faults);
-        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-    }
+    GamePlayTest() : GameScenesTest(1) {}
 
     // Loads "GamePlay" with `level` stored under "Level" and runs its first frame.
     game::GameManager& Play(int level) {
@@ -51,29 +34,6 @@ public:
         game::GameManager* gm = game::GameManager::instance.Live();
         EXPECT_NE(gm, nullptr);
         return *gm;
-    }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) eng.Frame(kDt);
-    }
-    // Whole frames of real time.
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kDt))); }
-
-    engine::GameObject& Obj(const std::string& path) {
-        engine::GameObject* go = eng.FindObject(path);
-        EXPECT_NE(go, nullptr) << path;
-        return *go;
-    }
-    bool Shown(const std::string& path) { return Obj(path).activeInHierarchy(); }
-    // A tap on a button, taken only when the button can take it.
-    bool Tap(const std::string& path) {
-        auto* b = Obj(path).GetComponent<engine::Button>();
-        EXPECT_NE(b, nullptr) << path;
-        return b && b->Press();
-    }
-    std::string TextOf(const std::string& path) {
-        auto* t = Obj(path).GetComponent<engine::Text>();
-        return t ? t->text : "<no text at " + path + ">";
     }
 
     int Coins() { return engine::prefs().GetInt("Coins", 0); }
@@ -125,7 +85,6 @@ public:
         return false;
     }
 
-    engine::Engine eng{Config()};
 };
 
 // An event as (name, [(param, value), ...]), for readable comparisons.

@@ -1,77 +1,24 @@
-// A real engine with the game's own scenes from scenes/, for the two small
-// scenes reached from the menu and the gameplay scene: load one, step frames of
-// 1/60 s, tap buttons as a player would and read objects by path.
+// The game's own scenes for the two small scenes reached from the menu: enter
+// one and play it as a player would (see the shared fixture for the rest).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <string>
-#include <vector>
 
-#include "engine/core/engine.h"
-#include "engine/core/game_object.h"
-#include "engine/data/scene_loader.h"
-#include "engine/ui/button.h"
-#include "engine/ui/text.h"
+#include "tests/game/game_scenes_fixture.h"
 
 namespace minigames_test {
 
-constexpr double kDt = 1.0 / 60;
+using game_test::kDt;
 
-class MinigameTest : public ::testing::Test {
+class MinigameTest : public game_test::GameScenesTest {
 public:
-    static engine::EngineConfig Config() {
-        engine::EngineConfig c;
-        c.logToStderr = false;
-        c.clock = "2026-03-02T10:00:00";
-        c.seed = 3;
-        return c;
-    }
-
-    MinigameTest() {
-        std::vector<std::string> faults;
-        const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-        loader.Install(eng, faults);
-        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-    }
+    MinigameTest() : GameScenesTest(3) {}
 
     // Loads a scene of the game and runs its first frame.
     void Enter(const std::string& scene) {
         ASSERT_TRUE(eng.LoadSceneNow(scene)) << scene;
         eng.Frame(kDt);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) eng.Frame(kDt);
-    }
-    // Whole frames of `s` seconds.
-    void Seconds(double s) { Frames(static_cast<int>(std::lround(s / kDt))); }
-    std::string SceneName() { return eng.activeScene() ? eng.activeScene()->name() : ""; }
-
-    engine::GameObject& Obj(const std::string& path) {
-        engine::GameObject* go = eng.FindObject(path);
-        EXPECT_NE(go, nullptr) << path;
-        return *go;
-    }
-    template <class T>
-    T& Get(const std::string& path) {
-        T* c = Obj(path).GetComponent<T>();
-        EXPECT_NE(c, nullptr) << path;
-        return *c;
-    }
-    bool Shown(const std::string& path) { return Obj(path).activeInHierarchy(); }
-    // A tap on a button, taken only when the button can take it.
-    bool Tap(const std::string& path) {
-        auto* b = Obj(path).GetComponent<engine::Button>();
-        EXPECT_NE(b, nullptr) << path;
-        return b && b->Press();
-    }
-    std::string TextOf(const std::string& path) {
-        auto* t = Obj(path).GetComponent<engine::Text>();
-        return t ? t->text : "<no text at " + path + ">";
-    }
-
-    engine::Engine eng{Config()};
 };
 
 }  // namespace minigames_test
