@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ads/direct_ads_manager.h"
+#include "ads/mediation_interstitial.h"
 #include "ads/reward_dispatch.h"
 #include "ads/single_instance.h"
 #include "engine/platform/platform.h"
@@ -53,9 +54,6 @@ DirectAdsManager* Direct(const char* request) {
     return nullptr;
 }
 
-// The retry delay after `failures` consecutive load failures: 2^min(6, n) seconds.
-float BackOffSeconds(int failures) { return static_cast<float>(1 << std::min(6, std::max(1, failures))); }
-
 }  // namespace
 
 void HomeScreen::Awake() {
@@ -88,7 +86,8 @@ void HomeScreen::OnSdkInitialized() {
     RegisterAppOpenHandlers();
     engine::Log("[AppOpen] Loading...");
     sdk::mediation().LoadAppOpenAd(AppOpenAdId);
-    RegisterInterstitialHandlers();
+    // These run for every interstitial unit of the SDK, the menu unit included.
+    RegisterInterstitialHandlers(*this);
     LoadInterstitial();
     RegisterRewardedHandlers();
     LoadRewardedAd();
@@ -112,41 +111,6 @@ void HomeScreen::LoadRewardedAd() { sdk::mediation().LoadRewardedAd(RewardedAdUn
 
 bool HomeScreen::InterstitialReady() const { return sdk::mediation().IsInterstitialReady(InterstitialAdUnitId); }
 bool HomeScreen::RewardedReady() const { return sdk::mediation().IsRewardedAdReady(RewardedAdUnitId); }
-
-// Each handler holds the controller weakly: it does nothing once the controller is gone.
-void HomeScreen::RegisterInterstitialHandlers() {
-    // These run for every interstitial unit of the SDK, the menu unit included.
-    auto& n = sdk::mediation().interstitial;
-    engine::Ref<HomeScreen> self(this);
-    n.loaded.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial loaded");
-            h->interstitialRetryAttempt = 0;
-        }
-    });
-    n.loadFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial failed to load with error code: " + sdk::ErrorCodeName(e.code));
-            ++h->interstitialRetryAttempt;
-            h->Invoke("LoadInterstitial", BackOffSeconds(h->interstitialRetryAttempt));
-        }
-    });
-    n.displayFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial failed to display with error code: " + sdk::ErrorCodeName(e.code));
-            h->LoadInterstitial();
-        }
-    });
-    n.hidden.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial dismissed");
-            h->LoadInterstitial();
-        }
-    });
-    n.revenuePaid.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (self.Live()) engine::Log("Interstitial revenue paid");
-    });
-}
 
 void HomeScreen::RegisterRewardedHandlers() {
     auto& n = sdk::mediation().rewarded;
@@ -287,11 +251,7 @@ void HomeScreen::CallAd() {
     // An ad that expired during the wait is neither shown nor counted.
     if (!InterstitialReady()) return;
     sdk::mediation().ShowInterstitial(InterstitialAdUnitId);
-    const int count = game::keys::GetInt(game::keys::InterstitialCounter) + 1;
-    game::keys::Set(game::keys::InterstitialCounter, count);
-    engine::prefs().Save();
-    sdk::analytics().LogEvent("InterstitialCounter",
-                              {{"Mode", "Interstitial"}, {"InterstitialCounetr", game::keys::Decimal(count)}});
+    CountShownInterstitial(game::keys::InterstitialCounter, "InterstitialCounter", "Interstitial", "InterstitialCounetr");
 }
 
 void HomeScreen::ShowRewardedAd() {

@@ -71,7 +71,6 @@ private:
     // Shows and counts the interstitial if its unit is still ready.
     void CallAd();
     void RegisterAppOpenHandlers();
-    void RegisterInterstitialHandlers();
     void RegisterRewardedHandlers();
     // The two banner steps after the app-open ad: left now, right 1 s later.
     void CreateBanners();

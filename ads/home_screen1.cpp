@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ads/direct_ads_manager.h"
+#include "ads/mediation_interstitial.h"
 #include "ads/single_instance.h"
 #include "engine/platform/platform.h"
 #include "game/state_keys.h"
@@ -53,7 +54,8 @@ void HomeScreen1::Start() {
 
 void HomeScreen1::OnSdkInitialized() {
     engine::Log("Mediation SDK initialized (menu)");
-    RegisterInterstitialHandlers();
+    // These run for every interstitial unit of the SDK, the gameplay unit included.
+    RegisterInterstitialHandlers(*this);
     LoadInterstitial();
     SetUpMrec();
 }
@@ -61,41 +63,6 @@ void HomeScreen1::OnSdkInitialized() {
 void HomeScreen1::LoadInterstitial() { sdk::mediation().LoadInterstitial(InterstitialAdUnitId); }
 
 bool HomeScreen1::InterstitialReady() const { return sdk::mediation().IsInterstitialReady(InterstitialAdUnitId); }
-
-// Each handler holds the controller weakly: it does nothing once the controller is gone.
-void HomeScreen1::RegisterInterstitialHandlers() {
-    // These run for every interstitial unit of the SDK, the gameplay unit included.
-    auto& n = sdk::mediation().interstitial;
-    engine::Ref<HomeScreen1> self(this);
-    n.loaded.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial loaded");
-            h->interstitialRetryAttempt = 0;
-        }
-    });
-    n.loadFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial failed to load with error code: " + sdk::ErrorCodeName(e.code));
-            ++h->interstitialRetryAttempt;
-            h->Invoke("LoadInterstitial", static_cast<float>(1 << std::min(6, h->interstitialRetryAttempt)));
-        }
-    });
-    n.displayFailed.Add([self](const std::string&, const sdk::MediationErrorInfo& e, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial failed to display with error code: " + sdk::ErrorCodeName(e.code));
-            h->LoadInterstitial();
-        }
-    });
-    n.hidden.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (auto* h = self.Live()) {
-            engine::Log("Interstitial dismissed");
-            h->LoadInterstitial();
-        }
-    });
-    n.revenuePaid.Add([self](const std::string&, const sdk::MediationAdInfo&) {
-        if (self.Live()) engine::Log("Interstitial revenue paid");
-    });
-}
 
 void HomeScreen1::SetUpMrec() {
     auto& sdk = sdk::mediation();
@@ -144,11 +111,8 @@ void HomeScreen1::CallAd() {
     // An ad that expired during the wait is neither shown nor counted.
     if (!InterstitialReady()) return;
     sdk::mediation().ShowInterstitial(InterstitialAdUnitId);
-    const int count = game::keys::GetInt(game::keys::InterstitialCounterMenu) + 1;
-    game::keys::Set(game::keys::InterstitialCounterMenu, count);
-    engine::prefs().Save();
-    sdk::analytics().LogEvent("InterstitialMainemnu", {{"Mode", "InterstitialMainmenu"},
-                                                       {"InterstitialCounetrMainMenu", game::keys::Decimal(count)}});
+    CountShownInterstitial(game::keys::InterstitialCounterMenu, "InterstitialMainemnu", "InterstitialMainmenu",
+                           "InterstitialCounetrMainMenu");
 }
 
 // --- Medium rectangle -------------------------------------------------------------

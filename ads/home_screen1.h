@@ -66,7 +66,6 @@ private:
     void ShowMrec();
     void ShowFallbackPanels();
     void HideFallbackPanels();
-    void RegisterInterstitialHandlers();
     void SetUpMrec();
     // Readiness of the menu interstitial unit, as the SDK reports it.
     virtual bool InterstitialReady() const;

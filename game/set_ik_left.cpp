@@ -23,19 +23,7 @@ void CheckHasAnimator(const engine::Component& c, std::vector<std::string>& faul
     if (!c.GetComponent<engine::Animator>()) faults.push_back("the object has no Animator to hold the limb with");
 }
 
-namespace {
-void CheckData(const SetIKLeft& ik, std::vector<std::string>& faults) { CheckHasAnimator(ik, faults); }
-}  // namespace
-
-void SetIKLeft::reflect(engine::Reflection<SetIKLeft>& r) {
-    r.field("hint", &SetIKLeft::hint)
-        .field("goal", &SetIKLeft::goal)
-        .field("hintTarget", &SetIKLeft::hintTarget)
-        .field("goalTarget", &SetIKLeft::goalTarget)
-        .field("posWeight", &SetIKLeft::posWeight)
-        .field("rotWeight", &SetIKLeft::rotWeight)
-        .check(&CheckData);
-}
+void SetIKLeft::reflect(engine::Reflection<SetIKLeft>& r) { ReflectLimbHold(r); }
 
 void SetIKLeft::Start() { animator_ = GetComponent<engine::Animator>(); }
 

@@ -18,6 +18,18 @@ void HoldLimb(engine::Animator& animator, engine::AvatarIKHint hint, engine::Ava
 // The data rule both share: the object must have the animator they drive.
 void CheckHasAnimator(const engine::Component& c, std::vector<std::string>& faults);
 
+// The fields and the data rule both SetIKLeft and SetIKRight register.
+template <class T>
+void ReflectLimbHold(engine::Reflection<T>& r) {
+    r.field("hint", &T::hint)
+        .field("goal", &T::goal)
+        .field("hintTarget", &T::hintTarget)
+        .field("goalTarget", &T::goalTarget)
+        .field("posWeight", &T::posWeight)
+        .field("rotWeight", &T::rotWeight)
+        .check(+[](const T& ik, std::vector<std::string>& faults) { CheckHasAnimator(ik, faults); });
+}
+
 class SetIKLeft : public engine::Component {
     CRADLE_COMPONENT(SetIKLeft)
 public:

@@ -245,11 +245,7 @@ void AdWorld::RecordHidden(AdNetwork network, AdFormat format, const std::string
     Record(false, network, format, unit, npa, size, spot);
 }
 
-std::vector<AdShownEntry> AdWorld::ShownSince(uint64_t seq) const {
-    const auto first = std::upper_bound(shown_.begin(), shown_.end(), seq,
-                                        [](uint64_t s, const AdShownEntry& e) { return s < e.stamp.seq; });
-    return {first, shown_.end()};
-}
+std::vector<AdShownEntry> AdWorld::ShownSince(uint64_t seq) const { return engine::StampedAfter(shown_, seq); }
 
 nlohmann::json AdWorld::ToJson(const AdShownEntry& e) {
     nlohmann::json j;

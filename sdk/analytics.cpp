@@ -25,12 +25,7 @@ void Analytics::LogEvent(std::string name, AnalyticsParams params) {
     if (events_.size() > keep_) events_.pop_front();
 }
 
-std::vector<AnalyticsEvent> Analytics::Since(uint64_t seq) const {
-    // Sequence numbers only grow, so the events after `seq` are one tail of the list.
-    const auto first = std::upper_bound(events_.begin(), events_.end(), seq,
-                                        [](uint64_t s, const AnalyticsEvent& e) { return s < e.stamp.seq; });
-    return {first, events_.end()};
-}
+std::vector<AnalyticsEvent> Analytics::Since(uint64_t seq) const { return engine::StampedAfter(events_, seq); }
 
 std::string Analytics::JsonLine(const AnalyticsEvent& e) {
     nlohmann::ordered_json params = nlohmann::ordered_json::array();

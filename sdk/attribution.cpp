@@ -56,11 +56,7 @@ void Attribution::Impression(double revenue) {
     revenue_ += revenue;
 }
 
-std::vector<AttributionCall> Attribution::Since(uint64_t seq) const {
-    const auto first = std::upper_bound(calls_.begin(), calls_.end(), seq,
-                                        [](uint64_t s, const AttributionCall& c) { return s < c.stamp.seq; });
-    return {first, calls_.end()};
-}
+std::vector<AttributionCall> Attribution::Since(uint64_t seq) const { return engine::StampedAfter(calls_, seq); }
 
 Attribution& attribution() {
     engine::Engine& current = engine::Engine::Current();

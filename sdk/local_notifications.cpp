@@ -64,10 +64,7 @@ void LocalNotifications::Schedule(std::string title, std::string text, int delay
 }
 
 std::vector<ScheduledNotification> LocalNotifications::Since(uint64_t seq) const {
-    // Sequence numbers only grow, so the reminders after `seq` are one tail of the list.
-    const auto first = std::upper_bound(scheduled_.begin(), scheduled_.end(), seq,
-                                        [](uint64_t s, const ScheduledNotification& n) { return s < n.stamp.seq; });
-    return {first, scheduled_.end()};
+    return engine::StampedAfter(scheduled_, seq);
 }
 
 std::string LocalNotifications::JsonEntry(const ScheduledNotification& n) { return Dump(Entry(n)); }

@@ -3,8 +3,10 @@
 // things across those lists can be read. Each entry is stamped with it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -29,5 +31,14 @@ private:
     std::function<void(uint64_t&, double&)> now_;
     uint64_t seq_ = 0;
 };
+
+// The entries of `list` (oldest first, each with its `stamp`) stamped after
+// `seq`: sequence numbers only grow, so they are one tail of the list.
+template <class List>
+std::vector<typename List::value_type> StampedAfter(const List& list, uint64_t seq) {
+    const auto first =
+        std::partition_point(list.begin(), list.end(), [seq](const auto& e) { return e.stamp.seq <= seq; });
+    return {first, list.end()};
+}
 
 }  // namespace engine

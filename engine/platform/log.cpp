@@ -61,11 +61,7 @@ void Logger::Write(LogLevel level, std::string_view text) {
     }
 }
 
-std::vector<LogEntry> Logger::Since(uint64_t seq) const {
-    auto first = std::partition_point(entries_.begin(), entries_.end(),
-                                      [seq](const LogEntry& e) { return e.stamp.seq <= seq; });
-    return std::vector<LogEntry>(first, entries_.end());
-}
+std::vector<LogEntry> Logger::Since(uint64_t seq) const { return StampedAfter(entries_, seq); }
 
 namespace {
 
