@@ -72,7 +72,7 @@ engine::Object* Driver::Receiver(const engine::TypeInfo& type, bool hasPath, con
         return nullptr;
     }
     engine::Component* found = nullptr;
-    engine_.ForEachObject([&](engine::GameObject& go) {
+    engine_.ForEachObjectInLoadOrder([&](engine::GameObject& go) {
         if (!found) found = go.GetComponent(type);
     });
     if (!found) reply.Fail("no live " + type.name);
@@ -98,9 +98,15 @@ void Driver::Find(CommandLine& args, Reply& reply) {
         reply.Fail("unknown type " + Quoted(name));
         return;
     }
+    // One path for every component of the type: an object holding two shows twice.
     json paths = json::array();
-    engine_.ForEachObject([&](engine::GameObject& go) {
-        if (!type->isComponent || go.GetComponent(*type)) paths.push_back(go.Path());
+    engine_.ForEachObjectInLoadOrder([&](engine::GameObject& go) {
+        if (!type->isComponent) {
+            paths.push_back(go.Path());
+            return;
+        }
+        for (const auto& c : go.components())
+            if (!c->IsDestroyed() && type->isInstance(c.get())) paths.push_back(go.Path());
     });
     reply.members["paths"] = std::move(paths);
 }

@@ -436,14 +436,19 @@ GameObject* Engine::FindObject(std::string_view path) const {
     return persistent_.Find(path);
 }
 
-void Engine::ForEachObject(const std::function<void(GameObject&)>& f) const {
+void Engine::ForEachObject(const std::function<void(GameObject&)>& f) const { VisitObjects(f, false); }
+
+void Engine::ForEachObjectInLoadOrder(const std::function<void(GameObject&)>& f) const { VisitObjects(f, true); }
+
+void Engine::VisitObjects(const std::function<void(GameObject&)>& f, bool persistentFirst) const {
     std::vector<std::shared_ptr<GameObject>> stack;
     auto pushRoots = [&](const Scene& s) {
         for (auto it = s.roots().rbegin(); it != s.roots().rend(); ++it) stack.push_back(*it);
     };
-    // Persistent objects after the scene's own, each tree depth first in order.
+    // The stack is filled last group first; each tree is visited depth first in order.
+    if (persistentFirst && scene_) pushRoots(*scene_);
     pushRoots(persistent_);
-    if (scene_) pushRoots(*scene_);
+    if (!persistentFirst && scene_) pushRoots(*scene_);
     while (!stack.empty()) {
         auto o = std::move(stack.back());
         stack.pop_back();

@@ -88,8 +88,13 @@ public:
     void EnterScene(std::unique_ptr<Scene> scene);
     // An object by path, in the active scene first, then among the persistent ones.
     GameObject* FindObject(std::string_view path) const;
-    // Calls `f` for every live object of the active and persistent scenes, depth first.
+    // Calls `f` for every live object of the active and persistent scenes, depth first:
+    // the active scene's objects, then the persistent ones.
     void ForEachObject(const std::function<void(GameObject&)>& f) const;
+    // The same in load order: the persistent objects, which came with earlier loads,
+    // then the active scene's. A single instance is met before a duplicate of it that
+    // a new scene brought and that destroys itself at the end of its first frame.
+    void ForEachObjectInLoadOrder(const std::function<void(GameObject&)>& f) const;
 
     // Object lifetimes.
     void Destroy(Object* target);
@@ -159,6 +164,7 @@ private:
     void DestroyTree(GameObject& go);
     void ReleaseComponent(Component& c);
     void CompactLists();
+    void VisitObjects(const std::function<void(GameObject&)>& f, bool persistentFirst) const;
 
     EngineConfig config_;
     TimeState time_;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/platform/clock.h"
+
 namespace engine {
 
 namespace {
@@ -121,6 +123,12 @@ bool EngineConfig::FromJson(const json& j, EngineConfig& out, std::string& error
     if (clockIt != j.end()) {
         if (!clockIt->is_string()) {
             error = "clock: expected a string \"YYYY-MM-DDTHH:MM:SS\"";
+            return false;
+        }
+        // A start that is no date would leave the run on the machine's clock, and so
+        // not replayable: it is refused here, where the config enters.
+        if (!DateTime::Parse(clockIt->get_ref<const std::string&>())) {
+            error = "clock: expected a local time \"YYYY-MM-DDTHH:MM:SS\", got " + clockIt->dump();
             return false;
         }
         c.clock = clockIt->get<std::string>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/platform/log.h"
 
 namespace engine {
@@ -144,17 +145,7 @@ void GameObject::SetParent(GameObject* parent) {
     }
 }
 
-GameObject* GameObject::Find(std::string_view relativePath) const {
-    const GameObject* at = this;
-    for (auto part : SplitPath(relativePath)) {
-        const GameObject* next = nullptr;
-        for (const auto& c : at->children_)
-            if (!c->destroyed_ && c->name_ == part) { next = c.get(); break; }
-        if (!next) return nullptr;
-        at = next;
-    }
-    return const_cast<GameObject*>(at);
-}
+GameObject* GameObject::Find(std::string_view relativePath) const { return FindBelow(*this, relativePath); }
 
 std::string GameObject::Path() const {
     if (!parent_) return name_;

@@ -40,21 +40,31 @@ std::shared_ptr<GameObject> Scene::RemoveRoot(GameObject* go) {
     return kept;
 }
 
-GameObject* Scene::Find(std::string_view path) const {
-    auto parts = SplitPath(path);
-    if (parts.empty()) return nullptr;
-    for (const auto& root : roots_) {
-        if (root->IsDestroyed() || root->name() != parts[0]) continue;
-        GameObject* at = root.get();
-        for (size_t i = 1; at && i < parts.size(); ++i) {
-            GameObject* next = nullptr;
-            for (const auto& c : at->children())
-                if (!c->IsDestroyed() && c->name() == parts[i]) { next = c.get(); break; }
-            at = next;
-        }
-        if (at) return at;
+namespace {
+
+// The first object, depth first in order, whose names from `list` on are `parts`:
+// siblings may share a name, and a path goes on through whichever of them leads on.
+GameObject* FindAlong(const std::vector<std::shared_ptr<GameObject>>& list, const std::vector<std::string_view>& parts,
+                      size_t at) {
+    for (const auto& o : list) {
+        if (o->IsDestroyed() || o->name() != parts[at]) continue;
+        if (at + 1 == parts.size()) return o.get();
+        if (GameObject* found = FindAlong(o->children(), parts, at + 1)) return found;
     }
     return nullptr;
+}
+
+}  // namespace
+
+GameObject* Scene::Find(std::string_view path) const {
+    const auto parts = SplitPath(path);
+    return parts.empty() ? nullptr : FindAlong(roots_, parts, 0);
+}
+
+GameObject* FindBelow(const GameObject& from, std::string_view relativePath) {
+    const auto parts = SplitPath(relativePath);
+    if (parts.empty()) return const_cast<GameObject*>(&from);
+    return FindAlong(from.children(), parts, 0);
 }
 
 std::vector<std::string_view> SplitPath(std::string_view path) {

@@ -22,7 +22,8 @@ public:
 
     void AddRoot(std::shared_ptr<GameObject> go);
     std::shared_ptr<GameObject> RemoveRoot(GameObject* go);
-    // An object by path from the root, "Canvas/PausedPanel".
+    // An object by path from the root, "Canvas/PausedPanel": the first, depth first,
+    // that has that path (siblings may share a name).
     GameObject* Find(std::string_view path) const;
 
 private:
@@ -32,7 +33,11 @@ private:
     std::vector<std::shared_ptr<GameObject>> roots_;
 };
 
-// Splits "A/B/C" into its names; a name may be quoted when it holds a slash.
+// The object at `relativePath` under `from` ("Child/Grandchild"; empty: `from`
+// itself), found as Scene::Find finds a path from the root.
+GameObject* FindBelow(const GameObject& from, std::string_view relativePath);
+
+// Splits "A/B/C" into its names (object names never hold a slash); empty parts are skipped.
 std::vector<std::string_view> SplitPath(std::string_view path);
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/data/action_list.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -54,10 +56,17 @@ bool ParseOpArg(ArgKind kind, const std::string& text, const std::function<GameO
             return true;
         }
         case ArgKind::Float: {
+            // A finite number within float's range: NaN or infinity would reach the
+            // game's arithmetic (a time scale, a slider) and spread from there.
+            errno = 0;
             char* end = nullptr;
-            const float v = std::strtof(text.c_str(), &end);
-            if (text.empty() || *end) { fault = "expected a float, got \"" + text + "\""; return false; }
-            out = v;
+            const double v = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end || errno == ERANGE || !std::isfinite(v) ||
+                std::fabs(v) > std::numeric_limits<float>::max()) {
+                fault = "expected a float, got \"" + text + "\"";
+                return false;
+            }
+            out = static_cast<float>(v);
             return true;
         }
         case ArgKind::Bool:
@@ -108,7 +117,7 @@ bool ActionList::Wire(ActionCall& call, const std::function<GameObject*(const st
             call.arg = a.get<int>();
             return true;
         case ArgKind::Float:
-            if (!a.is_number()) return wrong();
+            if (!a.is_number() || std::fabs(a.get<double>()) > std::numeric_limits<float>::max()) return wrong();
             call.arg = a.get<float>();
             return true;
         case ArgKind::Bool:

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -95,8 +96,9 @@ template <>
 struct Codec<float> {
     static FieldType Type() { return {FieldKind::Float}; }
     static json Write(float v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+    // A number beyond float's range would become infinity: it is refused instead.
     static bool Read(const json& j, float& v, LoadContext&, std::string&) {
-        if (!j.is_number()) return false;
+        if (!j.is_number() || std::fabs(j.get<double>()) > std::numeric_limits<float>::max()) return false;
         v = j.get<float>();
         return true;
     }

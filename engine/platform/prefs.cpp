@@ -144,6 +144,11 @@ bool Prefs::Load(std::string& why) {
             // Written from a float, so the double converts back exactly.
             cache_.emplace(std::move(key), static_cast<float>(sqlite3_column_double(st, 2)));
             continue;
+        } else if (type == static_cast<int>(Type::Float) && storage == SQLITE_NULL) {
+            // SQLite stores a NaN as NULL; it is read back as the NaN it was, not as a
+            // damaged store.
+            cache_.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
+            continue;
         } else if (type == static_cast<int>(Type::String) && storage == SQLITE_TEXT) {
             auto text = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
             cache_.emplace(std::move(key), std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2))));
@@ -178,6 +183,17 @@ void Prefs::Recover(const std::string& why) {
     }
     const std::string name = fs::path(path_).filename().string();
     const char* suffixes[] = {"", "-wal", "-shm"};
+
+    // Nothing there to be damaged: the place itself refuses a store (a folder that
+    // cannot be written, a path through a file).
+    bool anyFile = false;
+    for (const char* s : suffixes) anyFile = anyFile || FileExists(path_ + s);
+    if (!anyFile) {
+        Error("Prefs: the store " + name + " could not be opened (" + why + "); keeping values in memory only for this run");
+        std::string ignored;
+        if (!Open(":memory:", ignored)) Close();
+        return;
+    }
 
     // The first number under which none of the three files exists yet.
     std::string aside;

@@ -165,6 +165,7 @@ TEST(DriverScript, FixtureScriptAnswersLineByLine) {
         {"call @Probe DriverProbe.Add 4", Ok(), [](const json& a) { EXPECT_FALSE(a.contains("value")); }},
         {"call DriverProbe.Doubled", Value(18)},
         {"call @Probe DriverProbe.Add four", Fails("expected an int, got \"four\"")},
+        {"call DriverProbe.SetTimeScale nan", Fails("argument of DriverProbe.SetTimeScale: expected a float, got \"nan\"")},
         {"call @Probe DriverProbe.Add", Fails("missing ARG (int)")},
         {"call @Probe DriverProbe.Doubled 3", Fails("unexpected \"3\"")},
         {"call @Probe DriverProbe.Nope", Fails("unknown operation \"Nope\" of DriverProbe")},
@@ -288,9 +289,9 @@ TEST(DriverScript, FixtureScriptAnswersLineByLine) {
         {"call @Probe DriverProbe.GoTo Second Scene", Ok()},
         {"until-scene \"Second Scene\"", Ok({{"scene", "Second Scene"}, {"frame", 190}})},
         {"scene", Ok({{"scene", "Second Scene"}, {"buildIndex", 1}, {"loads", 2}})},
-        {"get DriverProbe.count", Value(7)},  // the first in load order, though inactive
+        {"get DriverProbe.count", Value(20)},  // the persistent probe came with an earlier load
         {"get @Runner DriverProbe.updates", Value(0)},
-        {"find DriverProbe", Ok({{"paths", json::array({"Dormant", "Runner", "Probe"})}})},
+        {"find DriverProbe", Ok({{"paths", json::array({"Probe", "Dormant", "Runner"})}})},
         {"get @Probe DriverProbe.count", Value(20)},  // the persistent probe
         {"until-scene Menu 0.5",
          Fails("\"Menu\" is not the active scene after 0.5 s", {{"scene", "Second Scene"}, {"frame", 220}})},
@@ -299,7 +300,7 @@ TEST(DriverScript, FixtureScriptAnswersLineByLine) {
         {"get @Probe DriverProbe.started", Value(true)},
         {"frames 0", Ok({{"frame", 222}})},
         {"scene", Ok({{"scene", "Menu"}, {"buildIndex", 0}, {"loads", 3}})},
-        {"find DriverProbe", Ok({{"paths", json::array({"Probe", "Ball", "Keeper", "Probe"})}})},
+        {"find DriverProbe", Ok({{"paths", json::array({"Probe", "Probe", "Ball", "Keeper"})}})},
         {"load Nowhere", Fails("Nowhere", {{"scene", "Menu"}})},
         {"scene", Ok({{"scene", "Menu"}, {"loads", 3}})},
         {"load \"Second Scene\"", Ok({{"scene", "Second Scene"}})},
@@ -351,6 +352,80 @@ TEST(DriverScript, FixtureScriptAnswersLineByLine) {
         if (r.check) r.check(answer);
     }
     EXPECT_EQ(at, lines.size()) << "answers beyond the script's: " << out.str();
+}
+
+// Each row's line through Execute, its answer matched against the row.
+void ExpectAnswers(cradle::Driver& driver, const std::vector<Row>& rows) {
+    for (const auto& r : rows) {
+        std::string line;
+        driver.Execute(r.line, line);
+        if (r.expect.is_null()) {
+            EXPECT_EQ(line, "") << r.line;
+            continue;
+        }
+        const json answer = json::parse(line, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << r.line << " -> " << line;
+        ExpectMatches(answer, r.expect, r.line);
+        if (r.check) r.check(answer);
+    }
+}
+
+// Without @PATH a command takes the first component of the type in load order,
+// active or not: what the scene file lists first, after the persistent objects
+// that earlier loads left (a single instance, ahead of a new scene's duplicate).
+TEST(DriverScript, FirstComponentOfATypeIsTheEarliestLoaded) {
+    DriverRun run("Second Scene");
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    ExpectAnswers(*run.driver, {
+                                   {"get DriverProbe.count", Value(7)},  // Dormant, inactive, listed first
+                                   {"find DriverProbe", Ok({{"paths", json::array({"Dormant", "Runner"})}})},
+                                   {"set @Runner DriverProbe.count 42", Ok()},
+                                   {"call @Runner DriverProbe.KeepAlive", Ok()},
+                                   {"load \"Second Scene\"", Ok({{"scene", "Second Scene"}})},
+                                   {"get DriverProbe.count", Value(42)},
+                                   {"call DriverProbe.Doubled", Value(84)},
+                                   {"find DriverProbe", Ok({{"paths", json::array({"Runner", "Dormant", "Runner"})}})},
+                                   {"get @Runner DriverProbe.count", Value(0)},  // a path looks in the active scene first
+                               });
+}
+
+// `find` lists every live component of the type, one path each; a type's base
+// finds the derived ones too.
+TEST(DriverScript, FindListsEveryComponentOfTheType) {
+    DriverRun run;
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    engine::GameObject* keeper = run.session.engine().FindObject("Keeper");
+    ASSERT_NE(keeper, nullptr);
+    keeper->AddComponent<driver_test::DriverProbe>();
+    ExpectAnswers(*run.driver, {
+                                   {"find DriverProbe", Ok({{"paths", json::array({"Probe", "Ball", "Keeper", "Keeper"})}})},
+                                   {"find Collider", Ok({{"paths", json::array({"Ball"})}})},
+                               });
+    engine::Destroy(keeper->components().back().get());
+    ExpectAnswers(*run.driver, {
+                                   {"frames 1", Ok()},
+                                   {"find DriverProbe", Ok({{"paths", json::array({"Probe", "Ball", "Keeper"})}})},
+                               });
+}
+
+// `seconds` and the limit of `until-scene` count real time, so they end while the
+// time scale is 0; scaled time and the calls scheduled on it stand still meanwhile.
+TEST(DriverScript, WaitsCountRealTimeWhateverTheTimeScale) {
+    DriverRun run;
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    const double f = 1.0 / 60.0;
+    ExpectAnswers(*run.driver,
+                  {
+                      {"frames 1", Time(1, f, f)},  // Start schedules Ding after 0.5 s
+                      {"call DriverProbe.SetTimeScale 0", Ok()},
+                      {"seconds 1", Time(61, f, 61 * f)},
+                      {"get DriverProbe.dings", Value(0)},
+                      {"until-scene \"Second Scene\" 0.25",
+                       Fails("is not the active scene after 0.25 s", Time(76, f, 76 * f))},
+                      {"call DriverProbe.SetTimeScale 2", Ok()},
+                      {"seconds 0.25", Time(91, f + 15 * 2 * f, 91 * f)},
+                      {"get DriverProbe.dings", Value(1)},
+                  });
 }
 
 TEST(DriverScript, AnswersAreOneLineWithOkFirst) {

@@ -88,6 +88,26 @@ TEST(SceneFindRelative, FromAnObject) {
     EXPECT_EQ(canvas->Find("Button"), nullptr);
 }
 
+// Siblings may share a name: a path goes on through whichever of them leads on,
+// as the scene loader resolves a reference, from the root and from an object alike.
+TEST(SceneFindRelative, APathGoesOnThroughTheSiblingThatLeadsOn) {
+    engine::Engine eng;
+    auto scene = std::make_unique<engine::Scene>("Menu", -1);
+    auto root = std::make_shared<GameObject>("Root");
+    GameObject::Create("Item", root.get());
+    auto second = GameObject::Create("Item", root.get());
+    auto leaf = GameObject::Create("Leaf", second.Get());
+    scene->AddRoot(root);
+    eng.EnterScene(std::move(scene));
+    EXPECT_EQ(eng.FindObject("Root/Item"), root->children()[0].get());  // the first of the name
+    EXPECT_EQ(eng.FindObject("Root/Item/Leaf"), leaf.Get());
+    EXPECT_EQ(root->Find("Item/Leaf"), leaf.Get());
+    EXPECT_EQ(root->Find(""), root.get());
+    engine::Destroy(second.Get());
+    eng.Frame(1.0 / 60);
+    EXPECT_EQ(eng.FindObject("Root/Item/Leaf"), nullptr);
+}
+
 struct Loads : testing::Test {
     engine::Engine eng;
     int built = 0;

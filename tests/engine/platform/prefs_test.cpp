@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -143,6 +144,25 @@ TEST_F(PrefsTest, ValuesPersistExactlyAcrossReopen) {
     EXPECT_EQ(ErrorCount(), 0u);
 }
 
+// Floats that are not finite come back as they went in. SQLite keeps a NaN as
+// NULL; reading that back must not take the store for damaged and move every
+// other key aside with it.
+TEST_F(PrefsTest, NonFiniteFloatsSurviveReopenWithTheRestOfTheStore) {
+    prefs().SetInt("Coins", 250);
+    prefs().SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    prefs().SetFloat("inf", std::numeric_limits<float>::infinity());
+    prefs().SetFloat("-inf", -std::numeric_limits<float>::infinity());
+    Open();
+    EXPECT_EQ(prefs().GetInt("Coins"), 250);
+    ASSERT_NE(prefs().Find("nan"), nullptr);
+    EXPECT_EQ(prefs().Find("nan")->index(), static_cast<size_t>(Prefs::Type::Float));
+    EXPECT_TRUE(std::isnan(prefs().GetFloat("nan", 1.0f)));
+    EXPECT_EQ(prefs().GetFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(prefs().GetFloat("-inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(ErrorCount(), 0u);
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+}
+
 TEST_F(PrefsTest, DeleteKeyRemovesItDurably) {
     prefs().SetInt("a", 1);
     prefs().SetInt("b", 2);
@@ -208,6 +228,23 @@ TEST_F(PrefsTest, MissingDirectoryIsCreated) {
     Prefs again(nested, &log);
     EXPECT_EQ(again.GetInt("x"), 1);
     EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// A place that cannot hold a store at all (here a path through a file) is not a
+// damaged store: one error says so, nothing is moved aside, and the run goes on
+// with its values in memory.
+TEST_F(PrefsTest, AStoreThatCannotBeMadeKeepsValuesInMemoryWithOneError) {
+    WriteFile(dir / "plain.txt", "a file, not a folder");
+    const std::string blocked = dir / "plain.txt/prefs.sqlite";
+    Prefs p(blocked, &log);
+    p.SetInt("Coins", 5);
+    EXPECT_EQ(p.GetInt("Coins"), 5);
+    ASSERT_EQ(ErrorCount(), 1u);
+    const std::string& text = log.entries().back().text;
+    EXPECT_NE(text.find("could not be opened"), std::string::npos) << text;
+    EXPECT_NE(text.find("in memory only"), std::string::npos) << text;
+    EXPECT_EQ(text.find("damaged"), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(dir / "plain.txt"), "a file, not a folder");
 }
 
 TEST(PrefsMemory, AnEmptyPathKeepsValuesInMemoryOnly) {

@@ -3,6 +3,7 @@
 // regardless (WaitRealtime, unscaledDeltaTime, Update).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
 #include "engine/time/time.h"
 #include "engine/time/tween.h"
 
@@ -143,6 +145,25 @@ TEST(TimeScaleResume, NegativeScaleIsZero) {
     EXPECT_EQ(engine::Time::timeScale(), 0);
     eng.Frame(kDt);
     EXPECT_EQ(engine::Time::deltaTime(), 0);
+}
+
+// NaN or infinity would make every scaled timer and the frame's physics steps
+// endless; such a scale is refused with an error, and time runs on as it was.
+TEST(TimeScaleResume, NonFiniteScaleIsRefused) {
+    engine::EngineConfig quiet;
+    quiet.logToStderr = false;
+    engine::Engine eng(quiet);
+    engine::Time::SetTimeScale(0.5f);
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        engine::Time::SetTimeScale(bad);
+        EXPECT_EQ(engine::Time::timeScale(), 0.5f) << bad;
+    }
+    eng.Frame(kDt);
+    EXPECT_FLOAT_EQ(engine::Time::deltaTime(), static_cast<float>(kDt * 0.5));
+    size_t errors = 0;
+    for (const auto& e : eng.platform().log.entries()) errors += e.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 3u);
 }
 
 }  // namespace
