@@ -1,6 +1,7 @@
 #include "ads/reward_dispatch.h"
 
 #include <array>
+#include <climits>
 #include <string>
 
 #include "ads/home_screen.h"
@@ -57,7 +58,9 @@ void GiveReward() {
     }
     HomeScreen::rewardString = "";
 
-    const int count = game::keys::GetInt(game::keys::Reward) + 1;
+    // The count stops at the largest integer rather than turning negative.
+    const int stored = game::keys::GetInt(game::keys::Reward);
+    const int count = stored < INT_MAX ? stored + 1 : stored;
     game::keys::Set(game::keys::Reward, count);
     engine::prefs().Save();
     sdk::analytics().LogEvent("RewardedAdCalls", {{"Mode", "Rewarded"}, {"RewardAdCounetr", game::keys::Decimal(count)}});

@@ -1,10 +1,32 @@
 #include "game/state_keys.h"
 
-#include <cassert>
-
+#include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 
 namespace game::keys {
+
+namespace {
+
+const char* TypeName(KeyType type) {
+    switch (type) {
+        case KeyType::Int: return "integer";
+        case KeyType::Float: return "float";
+        case KeyType::String: return "string";
+    }
+    return "unknown";
+}
+
+// A key keeps the one type it was catalogued or composed with; any other use is a
+// fault of the caller, reported rather than let through to the store.
+bool TypeFits(const Key& key, KeyType used, const char* what) {
+    if (key.type == used) return true;
+    const std::string usedAs = used == KeyType::Int ? "an integer" : std::string("a ") + TypeName(used);
+    engine::LogError("State keys: \"" + std::string(key.name) + "\" holds " + TypeName(key.type) + " values; " +
+                     usedAs + " " + what);
+    return false;
+}
+
+}  // namespace
 
 std::string Decimal(int value) { return std::to_string(value); }
 
@@ -15,32 +37,32 @@ std::string RateUsKey(std::string_view gameTitle) { return std::string(gameTitle
 std::string AdSlotKey(int screenIndex) { return "IAS_ADSlot_" + Decimal(screenIndex); }
 
 int GetInt(const Key& key) {
-    assert(key.type == KeyType::Int);
+    if (!TypeFits(key, KeyType::Int, "read gives 0")) return 0;
     return engine::prefs().GetInt(key.name, key.intDefault);
 }
 
 float GetFloat(const Key& key) {
-    assert(key.type == KeyType::Float);
+    if (!TypeFits(key, KeyType::Float, "read gives 0.0")) return 0;
     return engine::prefs().GetFloat(key.name, key.floatDefault);
 }
 
 std::string GetString(const Key& key) {
-    assert(key.type == KeyType::String);
+    if (!TypeFits(key, KeyType::String, "read gives the empty string")) return {};
     return engine::prefs().GetString(key.name);
 }
 
 void Set(const Key& key, int value) {
-    assert(key.type == KeyType::Int);
+    if (!TypeFits(key, KeyType::Int, "write is dropped")) return;
     engine::prefs().SetInt(key.name, value);
 }
 
 void Set(const Key& key, float value) {
-    assert(key.type == KeyType::Float);
+    if (!TypeFits(key, KeyType::Float, "write is dropped")) return;
     engine::prefs().SetFloat(key.name, value);
 }
 
 void Set(const Key& key, std::string_view value) {
-    assert(key.type == KeyType::String);
+    if (!TypeFits(key, KeyType::String, "write is dropped")) return;
     engine::prefs().SetString(key.name, value);
 }
 

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/platform/prefs.h"
 #include "engine/ui/text.h"
 #include "game/state_keys.h"
 #include "tests/ads/ads_fixture.h"
+#include "tests/engine/platform/temp_dir.h"
 
 namespace ads {
 namespace {
@@ -181,6 +185,46 @@ TEST_F(Dispatch, TheCounterIsStoredAtOnce) {
     Pay("SkipLevel");
     Pay("SkipLevel");
     EXPECT_EQ(engine::prefs().GetInt("Reward"), 2);
+}
+
+TEST_F(Dispatch, ACounterAtTheLargestIntegerStaysThere) {
+    keys::Set(keys::Reward, INT_MAX - 1);
+    Forget();
+    Pay("NotAKind");
+    Pay("NotAKind");
+    EXPECT_EQ(keys::GetInt(keys::Reward), INT_MAX);
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& [name, params] : sent)
+        EXPECT_EQ(params, Params({{"Mode", "Rewarded"}, {"RewardAdCounetr", "2147483647"}}));
+}
+
+// The base of SavedDispatch: its directory exists before the engine opens its store there.
+struct DataDir {
+    engine::testing::TempDir dir;
+};
+
+class SavedDispatch : private DataDir, public testing::AdsWorld {
+protected:
+    SavedDispatch() : AdsWorld(testing::QuietConfig(dir.path().string())) { MakeAdsManager(); }
+
+    // The value of "Reward" in a copy of the store's main file alone, without its
+    // write-ahead log: what a run killed right now would find on the next start.
+    int RewardInMainFile() {
+        const std::string copy = dir / "copy.sqlite";
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(dir / "prefs.sqlite", copy);
+        engine::Prefs fromCopy(copy, nullptr);
+        return fromCopy.GetInt("Reward", -1);
+    }
+};
+
+TEST_F(SavedDispatch, EachDispatchSavesTheStoreAtOnce) {
+    HomeScreen::rewardString = "SkipLevel";
+    GiveReward();
+    EXPECT_EQ(RewardInMainFile(), 1);
+    GiveReward();  // the empty kind counts and saves as well
+    EXPECT_EQ(RewardInMainFile(), 2);
 }
 
 TEST_F(Dispatch, TheDirectManagersRewardPathIsTheSameDispatch) {
