@@ -1,7 +1,9 @@
 #include "game/game_manager.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +29,32 @@ constexpr float kMrecDelay = 2.1f;     // real seconds after an interstitial is 
 constexpr float kTaskPanelSeconds = 4;
 constexpr float kGoNextDelay = 1;
 constexpr int kStoredLevels = 16;      // the game stores level indexes 0 to 15
+
+// At least two digits after the sign: 5 -> "05", -1 -> "-01", 100 -> "100".
+std::string TwoDigits(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, value < 0 ? "-%02d" : "%02d", value < 0 ? -value : value);
+    return buf;
+}
+
+// A whole number of coins within the store's integer range; a figure past it
+// (a balance near the largest integer, a huge scene value) stops at the limit
+// instead of wrapping round to a negative balance.
+int WholeCoins(double amount) {
+    const double whole = std::trunc(amount);
+    if (std::isnan(whole)) return 0;
+    if (whole >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(whole);
+}
+
+void AddCoins(double amount) {
+    keys::Set(keys::Coins, WholeCoins(static_cast<double>(keys::GetInt(keys::Coins)) + std::trunc(amount)));
+}
+
+// The index after `level`; a stored index at the largest integer (only a damaged
+// store holds one) stays there instead of overflowing.
+int Successor(int level) { return level < INT_MAX ? level + 1 : level; }
 
 void SetShown(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);
@@ -232,13 +260,13 @@ void GameManager::Update() {
     timerIsRunning = false;
 }
 
+// A frame longer than the time left plus one second takes the value below -1 s;
+// minutes and seconds then both turn negative and keep their two digits each.
 std::string GameManager::TimeDisplay(float seconds) {
     const float s = seconds + 1;
     const int minutes = static_cast<int>(std::floor(s / 60));
     const int secs = static_cast<int>(std::floor(std::fmod(s, 60.0f)));
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, secs);
-    return buf;
+    return TwoDigits(minutes) + ":" + TwoDigits(secs);
 }
 
 void GameManager::ShowTask(const std::string& text) {
@@ -261,7 +289,7 @@ void GameManager::LevelCompleted() {
     if (RewardDoubleButton) RewardDoubleButton->SetInteractable(true);
     SetShown(controls, false);
     const int level = StoredLevel();
-    keys::Unlock(level + 1);
+    keys::Unlock(Successor(level));
     isComplete = true;
     CountUp(static_cast<float>(CoinsOf(level)));
     for (const auto& s : Babysounds)
@@ -274,7 +302,7 @@ void GameManager::LevelCompleted() {
 void GameManager::LevelCompletedFinal() {
     SetShown(levelCompletedFinal, true);
     SetShown(controls, false);
-    keys::Set(keys::Coins, keys::GetInt(keys::Coins) + CoinsOf(StoredLevel()));
+    AddCoins(CoinsOf(StoredLevel()));
 }
 
 void GameManager::LevelFailed() {
@@ -310,6 +338,10 @@ void GameManager::CancelContinue() {
 }
 
 void GameManager::CountUp(float addScore) {
+    if (!std::isfinite(addScore)) {
+        engine::LogError("GameManager: cannot count up to " + std::to_string(addScore) + " coins; nothing is paid");
+        return;
+    }
     float from = 0;
     if (completeCoinsText) {
         const std::string& shown = completeCoinsText->text;
@@ -322,10 +354,10 @@ void GameManager::CountUp(float addScore) {
             from = static_cast<float>(v);
         engine::Ref<engine::Text> label = completeCoinsText;
         engine::TweenValue(*this, from, addScore, kCountUpSeconds, [label](float v) {
-            if (label) label->SetText(keys::Decimal(static_cast<int>(std::floor(v))));
+            if (label) label->SetText(keys::Decimal(WholeCoins(std::floor(v))));
         });
     }
-    keys::Set(keys::Coins, keys::GetInt(keys::Coins) + static_cast<int>(addScore));
+    AddCoins(addScore);
 }
 
 void GameManager::WatchAdDoubleCoins() {
@@ -347,7 +379,7 @@ void GameManager::NextLevel() {
 }
 
 void GameManager::GoNext() {
-    keys::Set(keys::Level, StoredLevel() + 1);
+    keys::Set(keys::Level, Successor(StoredLevel()));
     SetShown(loading, true);
     // The two sequences wrap: after 8 comes 0, after 15 comes 10.
     const int stored = StoredLevel();
@@ -374,7 +406,7 @@ void GameManager::WatchSkipLevel() {
 void GameManager::SkipLevel() {
     engine::Time::SetTimeScale(1);
     const int level = StoredLevel();
-    keys::Unlock(level + 1);
+    keys::Unlock(Successor(level));
     Invoke("GoNext", kGoNextDelay);
     SendLevelEvent("SkipLevel", level);
 }

@@ -11,8 +11,7 @@ CRADLE_REGISTER(LevelManager)
 
 namespace {
 
-// A task that stepped its own script again would find the same index and run
-// itself without end; the scene must not wire one.
+// The level's data as the loader checks it.
 void CheckData(const LevelManager& lm, std::vector<std::string>& faults) {
     auto unset = [&](const std::vector<engine::Ref<engine::GameObject>>& points, const char* field) {
         for (size_t i = 0; i < points.size(); ++i)
@@ -23,6 +22,16 @@ void CheckData(const LevelManager& lm, std::vector<std::string>& faults) {
     if (!lm.positions.empty() && !lm.player) faults.push_back("player: not set, yet the level has spawn points");
     if (!lm.carPositions.empty() && !lm.playerCar)
         faults.push_back("playerCar: not set, yet the level has car spawn points");
+    // Zones and coins know the player's character, and the car she drives, by this tag.
+    auto untagged = [&](const engine::Ref<engine::GameObject>& who, const char* field) {
+        if (who && !who->CompareTag("Player"))
+            faults.push_back(std::string(field) + ": " + who->Path() +
+                             " is not tagged \"Player\"; zones and coins would never see it");
+    };
+    untagged(lm.player, "player");
+    untagged(lm.playerCar, "playerCar");
+    // A task that stepped its own script again would find the same index and run
+    // itself without end; the scene must not wire one.
     for (size_t t = 0; t < lm.tasks.size(); ++t)
         for (size_t c = 0; c < lm.tasks[t].calls.size(); ++c) {
             const engine::ActionCall& call = lm.tasks[t].calls[c];

@@ -87,6 +87,33 @@ TEST_F(CheckPointTest, ActivationRunsItsList0Point2SecondsLaterEachTime) {
     }
 }
 
+// Each activation brings its own run 0.2 s later: a deactivation in between does
+// not take it back (a one-shot zone entered at once still runs its list), and two
+// activations inside the delay run the list twice, each 0.2 s after its own.
+TEST_F(CheckPointTest, EachActivationRunsTheListOnceEvenIfTheZoneIsGoneMeanwhile) {
+    struct Step { int frames; bool active; int enabled, disabled; };
+    const Step steps[] = {
+        {0, true, 0, 0},    // frame 0: first activation
+        {6, false, 0, 1},   // 0.1 s: off again
+        {6, false, 1, 1},   // 0.2 s: the first run, with the zone off
+        {0, true, 1, 1},    // 0.2 s: second activation
+        {3, false, 1, 2},   // 0.25 s
+        {3, true, 1, 2},    // 0.3 s: third activation
+        {6, true, 2, 2},    // 0.4 s: the second run
+        {5, true, 2, 2},    // 0.483 s
+        {1, true, 3, 2},    // 0.5 s: the third run
+        {60, true, 3, 2},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        Frames(steps[i].frames);
+        zone->SetActive(steps[i].active);
+        EXPECT_EQ(cp->onEnabled.invoked, steps[i].enabled);
+        EXPECT_EQ(cp->onDisabled.invoked, steps[i].disabled);
+    }
+    EXPECT_EQ(EnabledLines(), 3);
+}
+
 TEST_F(CheckPointTest, ActivationDuringAPauseWaitsForGameTime) {
     engine::Time::SetTimeScale(0);
     zone->SetActive(true);

@@ -1,12 +1,16 @@
 // The gameplay controller in the real "GamePlay" scene: level start, the moving-on
 // table with its unlocks, the ends of a level (each only once), the countdown and
 // its display, continue and cancel, double coins, the final-level completion, the
-// panels and the time scale, the medium-rectangle wait, and the analytics events
-// each placed after its ad call.
+// panels and the time scale, the medium-rectangle wait, the analytics events each
+// placed after its ad call, a skipped level's whole way to the reloaded scene, and
+// payments at the largest balance.
 #include "game/game_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +66,8 @@ TEST_F(GameManagerTest, StartsTheStoredLevel) {
 }
 
 TEST_F(GameManagerTest, StoredLevelWithoutAnEntryIsLoggedAndPlaysNothing) {
-    for (int level : {-1, 16, 40}) {
+    struct Case { int level, next; };
+    for (const auto [level, next] : {Case{-1, 0}, Case{16, 17}, Case{40, 41}, Case{INT_MAX, INT_MAX}}) {
         SCOPED_TRACE(level);
         const uint64_t mark = Mark();
         GameManager& gm = Play(level);
@@ -72,6 +77,9 @@ TEST_F(GameManagerTest, StoredLevelWithoutAnEntryIsLoggedAndPlaysNothing) {
         gm.TaskBtn();  // no script: nothing runs
         gm.LevelCompleted();
         EXPECT_EQ(Coins(), 0);
+        EXPECT_TRUE(Unlocked(next));
+        gm.GoNext();  // any index outside the two sequences moves on by one, up to the largest
+        EXPECT_EQ(StoredLevel(), next);
     }
 }
 
@@ -89,6 +97,13 @@ TEST_F(GameManagerTest, MovingOnFollowsTheSuccessorTable) {
         {"next level",
          [](GameManagerTest& t, GameManager& gm) {
              gm.LevelCompleted();
+             EXPECT_TRUE(t.Tap("Canvas/LevelCompleted/NextButton"));
+         },
+         true},
+        {"next level while time stands still",
+         [](GameManagerTest& t, GameManager& gm) {
+             gm.LevelCompleted();
+             engine::Time::SetTimeScale(0);
              EXPECT_TRUE(t.Tap("Canvas/LevelCompleted/NextButton"));
          },
          true},
@@ -159,6 +174,8 @@ TEST_F(GameManagerTest, CountdownShowsMinutesAndSecondsOfOneSecondMore) {
     const Case table[] = {
         {119.5f, "02:00"}, {120, "02:01"}, {59, "01:00"}, {58.9f, "00:59"}, {0.3f, "00:01"},
         {0, "00:01"},      {-0.01f, "00:00"}, {360, "06:01"}, {359.5f, "06:00"}, {5999, "100:00"},
+        // A long last frame: below -1 s both parts are negative, each still with two digits.
+        {-1, "00:00"},     {-1.5f, "-01:-01"}, {-61.5f, "-02:-01"},
     };
     for (const auto& c : table) EXPECT_EQ(GameManager::TimeDisplay(c.seconds), c.shown) << c.seconds;
 }
@@ -220,6 +237,57 @@ TEST_F(GameManagerTest, CancellingTheContinueFailsTheLevelAndLeavesTimeStopped) 
     EXPECT_EQ(EventTexts(EventsSince(mark)), std::vector<std::string>{"LevelFailed(LevelIndex=5)"});
 }
 
+// A continue earned after the level failed gives fresh time behind a closed
+// failed panel, but the level stays failed: the controls stay hidden and it can
+// no longer complete or fail again.
+TEST_F(GameManagerTest, ContinueAfterFailingLeavesTheLevelFailed) {
+    GameManager& gm = Play(7);
+    gm.LevelFailed();
+    ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    const uint64_t mark = Mark();
+    gm.AfterWatchVideoContinueGame();
+    EXPECT_FALSE(Shown("Canvas/LevelFailedPanel"));
+    EXPECT_TRUE(gm.timerIsRunning);
+    EXPECT_FLOAT_EQ(gm.timeRemaining, 360);
+    EXPECT_TRUE(gm.isFailed);
+    EXPECT_FALSE(Shown("Canvas/Controls"));
+    gm.LevelCompleted();
+    gm.LevelFailed();
+    EXPECT_FALSE(gm.isComplete);
+    EXPECT_FALSE(Shown("Canvas/LevelCompleted"));
+    EXPECT_FALSE(Shown("Canvas/LevelFailedPanel"));
+    EXPECT_EQ(Coins(), 0);
+    EXPECT_TRUE(EventsSince(mark).empty());
+}
+
+// The task button steps the script of the level started; presses past its last
+// task do nothing. The "Done" button steps the script of the level stored now
+// (which differs only once the next level has been stored) and hides itself.
+TEST_F(GameManagerTest, TaskButtonsStepTheLevelScripts) {
+    GameManager& gm = Play(2);
+    game::LevelManager& script = *gm.levelManager.Live();
+    const int tasks = static_cast<int>(script.tasks.size());
+    ASSERT_GE(tasks, 2);
+    for (int press = 1; press <= tasks + 1; ++press) {
+        gm.TaskBtn();
+        EXPECT_EQ(script.taskIndex, std::min(press, tasks)) << press;
+    }
+
+    GameManager& again = Play(2);
+    game::LevelManager& current = *again.levelManager.Live();
+    game::LevelManager& stored = *again.levels[3]->GetComponent<game::LevelManager>();
+    Obj("Canvas/TaskCompleteButton").SetActive(true);
+    again.TaskCompleteButton();
+    EXPECT_EQ(current.taskIndex, 1);
+    EXPECT_FALSE(Shown("Canvas/TaskCompleteButton"));
+    engine::prefs().SetInt("Level", 3);
+    Obj("Canvas/TaskCompleteButton").SetActive(true);
+    EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    EXPECT_EQ(current.taskIndex, 1);
+    EXPECT_EQ(stored.taskIndex, 1);
+    EXPECT_FALSE(Shown("Canvas/TaskCompleteButton"));
+}
+
 // The label counts up over 2 s; the coins are paid at once. The video doubles
 // once per completion: 3x paid in all, the label ending at 2x.
 TEST_F(GameManagerTest, DoubleCoinsPaysOncePerCompletion) {
@@ -252,6 +320,36 @@ TEST_F(GameManagerTest, DoubleCoinsPaysOncePerCompletion) {
     again.LevelCompleted();
     EXPECT_TRUE(again.RewardDoubleButton->interactable);
     EXPECT_EQ(Coins(), 4 * coins);
+}
+
+// A balance near the largest integer stops there rather than wrapping round to a
+// negative one; a count-up to no number pays nothing.
+TEST_F(GameManagerTest, PaymentsStopAtTheLargestBalance) {
+    struct Case {
+        const char* name;
+        int level;
+        std::function<void(GameManager&)> pay;
+    };
+    const Case cases[] = {
+        {"completion", 0, [](GameManager& g) { g.LevelCompleted(); }},
+        {"double coins", 0, [](GameManager& g) { g.DoubleCoins(); }},
+        {"final completion", 9, [](GameManager& g) { g.LevelCompletedFinal(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameManager& gm = Play(c.level);
+        engine::prefs().SetInt("Coins", INT_MAX - 1);
+        c.pay(gm);
+        EXPECT_EQ(Coins(), INT_MAX);
+    }
+    GameManager& gm = Play(0);
+    engine::prefs().SetInt("Coins", 70);
+    const uint64_t mark = Mark();
+    gm.CountUp(std::nanf(""));
+    Frames(130);
+    EXPECT_EQ(Coins(), 70);
+    EXPECT_EQ(TextOf("Canvas/LevelCompleted/CoinsText"), "0");
+    EXPECT_EQ(CountLog(mark, "GameManager: cannot count up to nan coins; nothing is paid"), 1);
 }
 
 TEST_F(GameManagerTest, FinalCompletionPaysAndLeavesTheCountdownRunning) {
@@ -425,6 +523,7 @@ TEST_F(GameManagerTest, EventsFollowTheirAdCalls) {
         {"rate us", [](GameManager& g) { g.RateUs(); }, nullptr, button("RateUs")},
         {"completed", [](GameManager& g) { g.LevelCompleted(); }, interstitial, "LevelComplete(LevelIndex=6)"},
         {"failed", [](GameManager& g) { g.LevelFailed(); }, interstitial, "LevelFailed(LevelIndex=6)"},
+        {"continue cancelled", [](GameManager& g) { g.CancelContinue(); }, interstitial, "LevelFailed(LevelIndex=6)"},
         {"skipped", [](GameManager& g) { g.SkipLevel(); }, nullptr, "SkipLevel(LevelIndex=6)"},
     };
     for (const auto& c : cases) {
@@ -442,6 +541,53 @@ TEST_F(GameManagerTest, EventsFollowTheirAdCalls) {
         ASSERT_NE(adSeq, 0u) << "no trace of the ad call";
         EXPECT_LT(adSeq, events.front().stamp.seq);
         Frames(1);
+    }
+}
+
+// A level skipped by rewarded video, from the skip panel to the new level: time
+// stands still while the panel is open, the reward unlocks the next index and
+// sends "SkipLevel" between the button's event and the dispatch's count, "Level"
+// moves on by the table 1 s later, and the loading bar loads the scene afresh
+// with the new level running. The menu ran before, as in play, so the bar loads.
+TEST_F(GameManagerTest, SkippedLevelReloadsTheSceneWithItsSuccessor) {
+    ASSERT_TRUE(eng.LoadSceneNow("MainMenu"));
+    Frames(1);
+    struct Case { int level, next; };
+    for (const Case c : {Case{8, 0}, Case{15, 10}}) {
+        SCOPED_TRACE(c.level);
+        GameManager& gm = Play(c.level);
+        const uint64_t mark = Mark();
+        EXPECT_TRUE(Tap("Canvas/HUD/SkipButton"));
+        EXPECT_FLOAT_EQ(Scale(), 0);
+        EXPECT_TRUE(Shown("Canvas/SkipLevelPanel"));
+        Frames(30);
+        EXPECT_TRUE(Tap("Canvas/SkipLevelPanel/WatchVideoButton"));
+        EXPECT_EQ(ads::HomeScreen::rewardString, "SkipLevel");
+        EarnReward();
+        EXPECT_EQ(ads::HomeScreen::rewardString, "");
+        EXPECT_FLOAT_EQ(Scale(), 1);
+        EXPECT_TRUE(Unlocked(c.level + 1));
+        EXPECT_FALSE(gm.isComplete);
+        EXPECT_EQ(Coins(), 0);
+        const std::string counted = std::to_string(engine::prefs().GetInt("Reward", 0));
+        EXPECT_EQ(EventTexts(EventsSince(mark)),
+                  (std::vector<std::string>{"ButtonPressed(ScreenName=GamePlay, ButtonName=SkipLevel)",
+                                            "SkipLevel(LevelIndex=" + std::to_string(c.level) + ")",
+                                            "RewardedAdCalls(Mode=Rewarded, RewardAdCounetr=" + counted + ")"}));
+        Seconds(1);
+        EXPECT_EQ(StoredLevel(), c.next);
+        EXPECT_TRUE(Shown("Canvas/Loading"));
+        EXPECT_TRUE(Shown("Canvas/SkipLevelPanel"));  // left as it is until the reload
+        const int loads = eng.sceneLoads();
+        Seconds(3.2);  // the bar fills, then loads "GamePlay"
+        EXPECT_EQ(eng.sceneLoads(), loads + 1);
+        EXPECT_EQ(SceneName(), "GamePlay");
+        GameManager* fresh = GameManager::instance.Live();
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->currentLevelNo, c.next);
+        EXPECT_TRUE(Shown(kLevelPath + std::to_string(c.next)));
+        EXPECT_FALSE(Shown("Canvas/SkipLevelPanel"));
+        EXPECT_FLOAT_EQ(Scale(), 1);
     }
 }
 

@@ -1,11 +1,13 @@
 // The level script: stepping through tasks (an empty entry counts, an exhausted
 // list stays put, a task never re-enters its own script), spawn points used in
-// order without wrapping, replacing the player, the "Pick" trigger, and the
-// completions with their timing in the real gameplay scene.
+// order without wrapping, replacing the player, the "Pick" trigger, the faults the
+// loader finds in a level's data, and the completions with their timing in the
+// real gameplay scene.
 #include "game/level_manager.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,7 +27,7 @@ using engine::Vec3;
 using game::LevelManager;
 
 //   Level [LevelManager]: three tasks, the middle one empty; spawns A, B; car spawn C
-//   Player, Helper [Animator]; Car
+//   Player (tag Player), Helper [Animator]; Car (tag Player)
 constexpr const char* kLevelScene = R"({
   "objects": [
     {"name": "Level", "components": [{"type": "LevelManager", "player": "Player", "playerCar": "Car",
@@ -35,9 +37,9 @@ constexpr const char* kLevelScene = R"({
         null,
         [{"target": "Marks/Third", "call": "GameObject.SetActive", "arg": true}]
       ]}]},
-    {"name": "Player", "components": [{"type": "Animator"}]},
+    {"name": "Player", "tag": "Player", "components": [{"type": "Animator"}]},
     {"name": "Helper", "components": [{"type": "Animator"}]},
-    {"name": "Car"},
+    {"name": "Car", "tag": "Player"},
     {"name": "Spawns", "children": [
       {"name": "A", "transform": {"position": [1, 0, 2], "rotation": [0, 90, 0]}},
       {"name": "B", "transform": {"position": [5, 0, 7], "rotation": [0, 180, 0]}},
@@ -49,9 +51,10 @@ constexpr const char* kLevelScene = R"({
 
 class LevelScript : public ::testing::Test {
 protected:
-    LevelScript() {
+    LevelScript() : LevelScript(json::parse(kLevelScene)) {}
+    explicit LevelScript(const json& doc) {
         std::vector<std::string> faults;
-        auto scene = engine::SceneLoader::Build(json::parse(kLevelScene), "level.json", faults);
+        auto scene = engine::SceneLoader::Build(doc, "level.json", faults);
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
         if (scene) eng.EnterScene(std::move(scene));
         eng.Frame(game_test::kDt);
@@ -157,6 +160,98 @@ TEST_F(LevelScript, ANewPlayerTakesTheNextSpawnPointAndThePick) {
     ExpectNear(At("Player"), At("Spawns/C"));
 }
 
+// The script's operations are the building blocks of tasks: one task's action
+// list hands the spawn points to other objects, places them and fires "Pick".
+class LevelScriptTask : public LevelScript {
+protected:
+    LevelScriptTask() : LevelScript(WithOneTask()) {}
+    static json WithOneTask() {
+        json doc = json::parse(kLevelScene);
+        doc["objects"][0]["components"][0]["tasks"] = json::parse(R"([[
+            {"target": "Level", "call": "LevelManager.SetPlayer", "arg": "Helper"},
+            {"target": "Level", "call": "LevelManager.SePlayerPosition"},
+            {"target": "Level", "call": "LevelManager.Pick"},
+            {"target": "Level", "call": "LevelManager.SetPlayerCar", "arg": "Player"},
+            {"target": "Level", "call": "LevelManager.SePlayerCarPosition"}
+        ]])");
+        return doc;
+    }
+};
+
+TEST_F(LevelScriptTask, ATaskBuildsItsStepsFromTheScriptsOperations) {
+    lm->TaskButton();
+    ExpectNear(At("Helper"), At("Spawns/A"));
+    ExpectNear(At("Player"), At("Spawns/C"));
+    EXPECT_EQ(Obj("Helper").GetComponent<engine::Animator>()->triggers, std::vector<std::string>{"Pick"});
+    EXPECT_EQ(lm->positionIndex, 1);
+    EXPECT_EQ(lm->carPositionIndex, 1);
+    EXPECT_EQ(lm->taskIndex, 1);
+}
+
+// The level's data as the loader checks it: spawn points that are not set, spawn
+// points with no object to move, and a player or car without the tag that zones
+// and coins look for. A task that steps another level's script is not this
+// script running itself again.
+TEST(LevelScriptData, FaultsInALevelsDataAreReported) {
+    struct Case {
+        const char* what;
+        std::function<void(json& level)> edit;
+        std::vector<std::string> faults;
+    };
+    const std::string at = "level.json: Level: LevelManager.";
+    const Case cases[] = {
+        {"as written", [](json&) {}, {}},
+        {"a spawn point not set", [](json& l) { l["positions"][1] = nullptr; },
+         {at + "positions: entry 1 is not set"}},
+        {"a car spawn point not set", [](json& l) { l["carPositions"][0] = nullptr; },
+         {at + "carPositions: entry 0 is not set"}},
+        {"spawn points without a player", [](json& l) { l.erase("player"); },
+         {at + "player: not set, yet the level has spawn points"}},
+        {"car spawn points without a car", [](json& l) { l.erase("playerCar"); },
+         {at + "playerCar: not set, yet the level has car spawn points"}},
+        {"no spawn points and no player", [](json& l) { l.erase("player"); l["positions"] = json::array(); }, {}},
+        {"a player zones cannot see", [](json& l) { l["player"] = "Helper"; },
+         {at + "player: Helper is not tagged \"Player\"; zones and coins would never see it"}},
+        {"a car coins cannot see", [](json& l) { l["playerCar"] = "Helper"; },
+         {at + "playerCar: Helper is not tagged \"Player\"; zones and coins would never see it"}},
+        {"a task stepping another level's script",
+         [](json& l) { l["tasks"][0].push_back({{"target", "Other"}, {"call", "LevelManager.TaskButton"}}); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json doc = json::parse(kLevelScene);
+        doc["objects"].push_back({{"name", "Other"}, {"components", {{{"type", "LevelManager"}}}}});
+        c.edit(doc["objects"][0]["components"][0]);
+        std::vector<std::string> faults;
+        auto scene = engine::SceneLoader::Build(doc, "level.json", faults);
+        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(scene == nullptr, !c.faults.empty());
+    }
+}
+
+// In the game's own scene, a task that presses the controller's task buttons
+// would step the running level's script from inside its own task.
+TEST(LevelScriptData, ATaskPressingTheControllersTaskButtonsIsAFault) {
+    for (const char* button : {"GameManager.TaskBtn", "GameManager.TaskCompleteButton"}) {
+        SCOPED_TRACE(button);
+        std::ifstream in(std::string(CRADLE_SOURCE_DIR) + "/scenes/GamePlay.json");
+        json doc = json::parse(in);
+        for (auto& o : doc["objects"])
+            if (o.value("name", "") == "Levels") {
+                json& level = o["children"][0];  // level 0
+                ASSERT_EQ(level.value("use", ""), "WalkLevel");
+                level["set"]["LevelManager.tasks"] = {
+                    {{{"target", "Levels/Level$i"}, {"call", "LevelManager.SePlayerPosition"}},
+                     {{"target", "GameManager"}, {"call", button}}},
+                };
+            }
+        std::vector<std::string> faults;
+        EXPECT_EQ(engine::SceneLoader::Build(doc, "GamePlay.json", faults), nullptr);
+        EXPECT_EQ(faults, std::vector<std::string>{"GamePlay.json: Levels/Level0: LevelManager.tasks[0][1]: " +
+                                                   std::string(button) + " would run this same task again"});
+    }
+}
+
 class LevelScriptInPlay : public game_test::GamePlayTest {};
 
 // LevelComplete waits 1 s of game time (a pause holds it); a second call finds
@@ -194,10 +289,12 @@ TEST_F(LevelScriptInPlay, FinalCompletionIsImmediate) {
 TEST_F(LevelScriptInPlay, LoadsTheBasketballSceneAndRestarts) {
     game::GameManager& gm = Play(9);
     const int loads = eng.sceneLoads();
+    const uint64_t mark = Mark();
     gm.levelManager->RestartLevel();
     Frames(1);
     EXPECT_EQ(eng.sceneLoads(), loads + 1);
     EXPECT_EQ(eng.activeScene()->name(), "GamePlay");
+    EXPECT_EQ(game_test::EventTexts(EventsSince(mark)), std::vector<std::string>{});  // a plain reload, no event
     game::GameManager::instance->levelManager->LoadBaskitBallLevel();
     Frames(1);
     EXPECT_EQ(eng.activeScene()->name(), "BasketBall Scene");

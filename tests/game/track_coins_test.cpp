@@ -1,14 +1,17 @@
 // Track coins in the real gameplay scene, on a track of 25 coins laid out here
 // with the scene's own effect and sound: the counter text, the pickup once per
 // coin, the completion on the pickup after the count is full (the counter stays),
-// completion again on a later pickup, and colliders of other tags ignored.
+// completion again on a later pickup, and colliders of other tags ignored; and the
+// scene's rule of one coin more than the count on each track.
 #include "game/track_coins.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/data/scene_loader.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui/audio_source.h"
 #include "tests/game/gameplay_fixture.h"
@@ -96,6 +99,50 @@ TEST_F(TrackCoinsTest, OtherTagsNeverCollect) {
     EXPECT_EQ(gm->Parkcoins, 0);
     EXPECT_TRUE(coins[0]->activeSelf());
     EXPECT_EQ(Obj("Sounds/Coin").GetComponent<engine::AudioSource>()->plays, 0);
+}
+
+// The scene's rule for tracks, in the game's own scene: a level's coins, collected
+// or not yet shown, number one more than totalcoins, or the file is refused.
+TEST(TrackCoinsData, EveryTrackHoldsOneCoinMoreThanTheCount) {
+    const std::string fault = "GamePlay.json: GameManager: GameManager.levels: entry ";
+    const auto needs = [&](int level, int coins, int total) {
+        return fault + std::to_string(level) + " (Levels/Level" + std::to_string(level) + ") has " +
+               std::to_string(coins) + " track coins; a track needs totalcoins + 1 = " + std::to_string(total + 1);
+    };
+    struct Case {
+        const char* what;
+        int totalcoins;
+        bool dropCoinOn14;
+        std::vector<std::string> faults;
+    };
+    const Case cases[] = {
+        {"as written", 5, false, {}},
+        {"a coin short on every track", 6, false,
+         {needs(1, 6, 6), needs(4, 6, 6), needs(7, 6, 6), needs(11, 6, 6), needs(14, 6, 6)}},
+        {"a coin short on one track", 5, true, {needs(14, 5, 5)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ifstream in(std::string(CRADLE_SOURCE_DIR) + "/scenes/GamePlay.json");
+        auto doc = nlohmann::json::parse(in);
+        for (auto& o : doc["objects"]) {
+            if (o.value("name", "") == "GameManager")
+                for (auto& comp : o["components"])
+                    if (comp["type"] == "GameManager") comp["totalcoins"] = c.totalcoins;
+            if (o.value("name", "") == "Levels" && c.dropCoinOn14) {
+                auto& level = o["children"][14];
+                ASSERT_EQ(level.value("use", ""), "DriveLevel");
+                auto children = doc["templates"]["DriveLevel"]["children"];
+                for (auto& child : children)
+                    if (child.value("name", "") == "Track") child["children"].erase(child["children"].size() - 1);
+                level["children"] = children;
+            }
+        }
+        std::vector<std::string> faults;
+        auto scene = engine::SceneLoader::Build(doc, "GamePlay.json", faults);
+        EXPECT_EQ(faults, c.faults);
+        EXPECT_EQ(scene == nullptr, !c.faults.empty());
+    }
 }
 
 }  // namespace
