@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/data/scene_loader.h"
+#include "engine/platform/platform.h"
 #include "engine/time/time.h"
 #include "frontend/loading_sync.h"
+#include "game/game_manager.h"
 #include "game/state_keys.h"
 #include "tests/frontend/menu_fixture.h"
 
@@ -97,6 +99,45 @@ TEST_F(LoadingSyncTest, ContinueAgainRestartsFromLevelZeroAndEnablesTheBarAfterT
     EXPECT_TRUE(bar().enabled());
     Frames(10);
     EXPECT_GT(fill(), 0.0f);
+}
+
+// A run whose first scene is the gameplay scene has never had a menu, so no play
+// mode was ever chosen: its loading screen fills, says so once in the log, loads
+// nothing and keeps running without a fault, shown again or not.
+TEST(LoadingSyncWithoutMenu, AGamePlayFirstRunLogsTheMissingModeOnceAndLoadsNothing) {
+    frontend::MainMenu::instance.Reset();
+    engine::EngineConfig cfg;
+    cfg.logToStderr = false;
+    engine::Engine eng(cfg);
+    std::vector<std::string> faults;
+    ASSERT_TRUE(engine::SceneLoader(std::string(CRADLE_SOURCE_DIR) + "/scenes").Install(eng, faults))
+        << ::testing::PrintToString(faults);
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    eng.Frame(1.0 / 60);
+    ASSERT_TRUE(game::GameManager::instance);
+    const int loads = eng.sceneLoads();
+    const auto warnings = [&] {
+        int n = 0;
+        for (const auto& e : eng.platform().log.entries())
+            n += e.text.find("no main menu has run") != std::string::npos;
+        return n;
+    };
+
+    game::GameManager::instance->Restart();  // shows the gameplay scene's own loading screen
+    engine::GameObject* loading = eng.FindObject("Canvas/Loading");
+    ASSERT_TRUE(loading && loading->activeSelf());
+    auto* bar = loading->GetComponent<LoadingSync>();
+    ASSERT_TRUE(bar && bar->fillerAsync);
+    for (int i = 0; i < 5 * 60; ++i) eng.Frame(1.0 / 60);  // past the 3 s fill
+    EXPECT_FLOAT_EQ(bar->fillerAsync->fillAmount, 1.0f);
+    EXPECT_EQ(warnings(), 1);
+
+    loading->SetActive(false);
+    loading->SetActive(true);
+    for (int i = 0; i < 2 * 60; ++i) eng.Frame(1.0 / 60);
+    EXPECT_EQ(warnings(), 1);
+    EXPECT_EQ(eng.sceneLoads(), loads);
+    EXPECT_EQ(eng.activeScene()->name(), "GamePlay");
 }
 
 }  // namespace

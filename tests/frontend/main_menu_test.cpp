@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/home_screen.h"
 #include "engine/data/scene_loader.h"
 #include "engine/ui/audio_listener.h"
 #include "engine/time/time.h"
@@ -200,6 +201,27 @@ TEST_F(MainMenuTest, AnUnlockByVideoOpensTheOfferedLevelForFree) {
     EXPECT_TRUE(LevelButton(12).children()[2]->activeSelf());
 }
 
+// A player counts levels from 1: the button of index i reads i + 1, and a click on
+// it still selects index i.
+TEST_F(MainMenuTest, EachLevelButtonShowsItsLevelNumberAndSelectsItsIndex) {
+    ASSERT_NO_FATAL_FAILURE(Boot(2048, "2026-12-22T10:00:00", [](Prefs& p) {
+        for (int i = 0; i < 16; ++i) p.SetString("Level" + std::to_string(i), "Unlocked");
+    }));
+    Obj("Canvas/ClassicMode").SetActive(true);
+    Obj("Canvas/BloonMood").SetActive(true);
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        engine::GameObject& b = LevelButton(i);
+        EXPECT_EQ(b.Path(), std::string(i < 10 ? "Canvas/ClassicMode" : "Canvas/BloonMood") + "/Levels/" +
+                                std::to_string(i));
+        auto* label = b.children()[1]->GetComponent<engine::Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text, std::to_string(i + 1));
+        ASSERT_TRUE(b.GetComponent<engine::Button>()->Press());
+        EXPECT_EQ(engine::prefs().GetInt("Level"), i);
+    }
+}
+
 TEST_F(MainMenuTest, HighLightLevelGivesOnlyTheStoredLevelItsFaceAndMarker) {
     ASSERT_NO_FATAL_FAILURE(Boot(2048, "2026-12-22T10:00:00", [](Prefs& p) { p.SetInt("Level", 12); }));
     menu().HighLightLevel();
@@ -280,6 +302,53 @@ TEST_F(MainMenuTest, ACoinVideoThenTwoDoublingsPayFiftyFiftyAndAHundred) {
     menu().RewardCoinsFree();
     EXPECT_EQ(coins(), 400);
     EXPECT_EQ(TextAt(msg), "400");
+}
+
+// The menu's three video buttons through the whole route: each names its own
+// reward kind and asks for a rewarded video, which plays to its end and pays
+// through the reward dispatch. A coin video doubled twice pays 50, 50 and 100.
+TEST_F(MainMenuTest, TheMenusVideoButtonsPayThroughTheRewardDispatch) {
+    runConfig["ads"] = {{"latency", 0.1}, {"showSeconds", 0.5}, {"mediation", {{"rewarded", "fill"}}}};
+    ASSERT_NO_FATAL_FAILURE(Boot(2048, "2026-12-22T10:00:00", [](Prefs& p) { p.SetInt("Coins", 10); }));
+    Obj(kDaily).SetActive(false);
+    Obj(kMain).SetActive(true);
+    Seconds(2);  // the first rewarded video loads
+    const auto watch = [&](const std::string& button, const char* kind) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(Press(button));
+        EXPECT_EQ(ads::HomeScreen::rewardString, kind);
+        Seconds(2);  // played to its end, paid, and the next one loaded
+        EXPECT_EQ(ads::HomeScreen::rewardString, "");
+    };
+    const char* const msg = "Canvas/CongratePanel/Msg";
+
+    ASSERT_NO_FATAL_FAILURE(watch("Canvas/ToonBabyMainMenu/GetCoinsButton", "WatchAdCoinsFree"));
+    EXPECT_EQ(engine::prefs().GetInt("Coins"), 60);
+    EXPECT_TRUE(Active("Canvas/CongratePanel"));
+    EXPECT_EQ(TextAt(msg), "50");
+    struct Step {
+        int coins;
+        const char* shown;
+    };
+    for (const Step& s : {Step{110, "100"}, Step{210, "200"}}) {
+        ASSERT_NO_FATAL_FAILURE(watch("Canvas/CongratePanel/DoubleCoins", "DoubleCoinsMenu"));
+        EXPECT_EQ(engine::prefs().GetInt("Coins"), s.coins);
+        EXPECT_EQ(TextAt(msg), s.shown);
+    }
+    Obj("Canvas/CongratePanel").SetActive(false);
+
+    // A locked level opened by video costs no coins.
+    Obj(kMain).SetActive(false);
+    Obj("Canvas/BloonMood").SetActive(true);
+    ASSERT_TRUE(Press("Canvas/BloonMood/Levels/12"));
+    ASSERT_TRUE(Active("Canvas/LockedLevelPanel"));
+    ASSERT_NO_FATAL_FAILURE(watch("Canvas/LockedLevelPanel/WatchAdToUnlockLevel", "UnlockLevel"));
+    EXPECT_TRUE(keys::IsUnlocked(12));
+    EXPECT_EQ(engine::prefs().GetInt("Level"), 12);
+    EXPECT_EQ(engine::prefs().GetInt("Coins"), 210);
+    EXPECT_FALSE(LevelButton(12).children()[0]->activeSelf());
+    EXPECT_EQ(engine::prefs().GetInt("Reward"), 4);
+    EXPECT_EQ(EventsNamed("RewardedAdCalls").size(), 4u);
 }
 
 TEST_F(MainMenuTest, DoublingPaysTheWholePartOfAFractionAndRefusesText) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
@@ -39,6 +41,7 @@ protected:
         cfg.device.memoryMB = memoryMB;
         cfg.clock = clock;
         cfg.logToStderr = false;
+        cfg.raw = runConfig;
         eng.reset();  // engines nest: the previous one must go before the next is made
         requested.clear();
         eng = std::make_unique<engine::Engine>(cfg);
@@ -84,6 +87,7 @@ protected:
     engine::GameObject& LevelButton(int index) { return *menu().levelButtons.at(static_cast<size_t>(index)); }
 
     std::unique_ptr<engine::Engine> eng;
+    nlohmann::json runConfig = nlohmann::json::object();  // the run config the next Boot uses ("ads", ...)
     std::vector<std::string> requested;  // every scene load asked of the factory, in order
 };
 
