@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/time/time.h"
 #include "game/state_keys.h"
 #include "tests/ads/ads_fixture.h"
@@ -169,6 +171,16 @@ TEST_F(ReadyInterstitial, EachPlacementIsCounted) {
     EXPECT_EQ(keys::GetInt(keys::InterstitialCounter), 3);
     EXPECT_EQ(engine::prefs().GetInt("InterstitialCounter"), 3);
     EXPECT_EQ(NewEvents().size(), 3u);
+}
+
+TEST_F(ReadyInterstitial, ACountAtTheLargestIntegerStaysThere) {
+    keys::Set(keys::InterstitialCounter, INT_MAX);
+    home->ShowInterstitial();
+    Step(135);
+    EXPECT_EQ(keys::GetInt(keys::InterstitialCounter), INT_MAX);
+    const auto events = NewEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].params, Params({{"Mode", "Interstitial"}, {"InterstitialCounetr", "2147483647"}}));
 }
 
 }  // namespace
