@@ -240,6 +240,4 @@ void Driver::Load(CommandLine& args, Reply& reply) {
     reply.members["scene"] = engine_.activeScene() ? json(engine_.activeScene()->name()) : json(nullptr);
 }
 
-void Driver::Unavailable(CommandLine&, Reply& reply) { reply.Fail("not available in this build"); }
-
 }  // namespace cradle

@@ -67,7 +67,6 @@ private:
     void UntilScene(CommandLine& args, Reply& reply);
     void SceneInfo(CommandLine& args, Reply& reply);
     void Load(CommandLine& args, Reply& reply);
-    void Unavailable(CommandLine& args, Reply& reply);
 
     // Components and objects (driver_objects.cpp).
     void Find(CommandLine& args, Reply& reply);
