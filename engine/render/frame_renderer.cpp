@@ -41,6 +41,7 @@ SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Cha
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 bool Offscreen(const CanvasRect& r) {
+    if (r.turned) return r.width <= 0 || r.height <= 0;
     return r.width <= 0 || r.height <= 0 || r.x >= kCanvasWidth || r.y >= kCanvasHeight || r.x + r.width <= 0 ||
            r.y + r.height <= 0;
 }
@@ -96,13 +97,15 @@ struct FrameRenderer::Impl {
     Color ButtonTint(const Button& b) const;
     Color TintOf(const Image& image) const;
     SDL_FRect ToOutput(const CanvasRect& r) const;
+    SDL_FPoint OutputPoint(const CanvasRect& r, float u, float v) const;
     void Fill(const SDL_FRect& r, Color c);
+    void DrawQuad(const CanvasRect& r, SDL_Texture* texture, float u0, float v0, float u1, float v1, Color c);
     void DrawItem(const UiItem& item);
     void DrawImage(const Image& image, const CanvasRect& rect);
     void DrawRaw(const RawImage& raw, const CanvasRect& rect);
     void DrawText(const Text& text, const CanvasRect& rect);
     void DrawSlider(const Slider& slider, const CanvasRect& rect, bool hasTrack);
-    void DrawRadial(const SDL_FRect& out, const TextureCache::Entry& tex, Color c, float amount, int origin);
+    void DrawRadial(const CanvasRect& rect, const TextureCache::Entry& tex, Color c, float amount, int origin);
 };
 
 FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::string assetsDir)
@@ -140,6 +143,34 @@ SDL_FRect FrameRenderer::Impl::ToOutput(const CanvasRect& r) const {
     const float s = viewport.scale;
     return {static_cast<float>(viewport.x) + r.x * s, static_cast<float>(viewport.y) + r.y * s, r.width * s,
             r.height * s};
+}
+
+// The output point at (u, v) of `r`: 0..1 across and down its layout rectangle,
+// turned with it.
+SDL_FPoint FrameRenderer::Impl::OutputPoint(const CanvasRect& r, float u, float v) const {
+    if (!r.turned) {
+        const SDL_FRect out = ToOutput(r);
+        return {out.x + out.w * u, out.y + out.h * v};
+    }
+    const Vec2 p = r.ToCanvas({r.x + r.width * u, r.y + r.height * v});
+    return {static_cast<float>(viewport.x) + p.x * viewport.scale, static_cast<float>(viewport.y) + p.y * viewport.scale};
+}
+
+// The part u0..u1, v0..v1 of `r` (and of the texture, when there is one) as two
+// triangles, tinted `c`: how turned pictures and boxes are drawn.
+void FrameRenderer::Impl::DrawQuad(const CanvasRect& r, SDL_Texture* texture, float u0, float v0, float u1, float v1,
+                                   Color c) {
+    const SDL_Color color = ToSdl(c);
+    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+    SDL_Vertex quad[4];
+    for (int i = 0; i < 4; ++i) quad[i] = {OutputPoint(r, uv[i].x, uv[i].y), color, uv[i]};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer, texture, quad, 4, kIndices, 6);
 }
 
 void FrameRenderer::Impl::Fill(const SDL_FRect& r, Color c) {
@@ -262,7 +293,7 @@ void FrameRenderer::Impl::DrawImage(const Image& image, const CanvasRect& rect) 
     const bool filled = image.imageType == ImageType::Filled && amount < 1;
     if (filled && amount <= 0) return;
     if (filled && image.fillMethod == FillMethod::Radial360) {
-        DrawRadial(out, tex, c, amount, image.fillOrigin);
+        DrawRadial(rect, tex, c, amount, image.fillOrigin);
         return;
     }
     // The part of the rectangle (and of the picture) a linear fill shows, in 0..1.
@@ -271,6 +302,10 @@ void FrameRenderer::Impl::DrawImage(const Image& image, const CanvasRect& rect) 
         if (image.fillOrigin == 1) u0 = 1 - amount; else u1 = amount;
     } else if (filled && image.fillMethod == FillMethod::Vertical) {
         if (image.fillOrigin == 1) v1 = amount; else v0 = 1 - amount;  // 0: from the bottom up
+    }
+    if (rect.turned) {
+        DrawQuad(rect, tex.texture, u0, v0, u1, v1, c);
+        return;
     }
     const SDL_FRect part{out.x + out.w * u0, out.y + out.h * v0, out.w * (u1 - u0), out.h * (v1 - v0)};
     if (!tex.texture) {
@@ -290,7 +325,7 @@ void FrameRenderer::Impl::DrawImage(const Image& image, const CanvasRect& rect) 
     SDL_RenderCopyF(renderer, tex.texture, &src, &part);
 }
 
-void FrameRenderer::Impl::DrawRadial(const SDL_FRect& out, const TextureCache::Entry& tex, Color c, float amount,
+void FrameRenderer::Impl::DrawRadial(const CanvasRect& rect, const TextureCache::Entry& tex, Color c, float amount,
                                      int origin) {
     // Clockwise on screen from the origin's side: 0 bottom, 1 right, 2 top, 3 left.
     static constexpr float kStart[4] = {180, 90, 0, 270};
@@ -301,7 +336,7 @@ void FrameRenderer::Impl::DrawRadial(const SDL_FRect& out, const TextureCache::E
     const SDL_Color color = ToSdl(c);
     auto add = [&](SDL_FPoint uv) {
         SDL_Vertex v;
-        v.position = {out.x + out.w * uv.x, out.y + out.h * uv.y};
+        v.position = OutputPoint(rect, uv.x, uv.y);
         v.color = color;
         v.tex_coord = uv;
         fan.push_back(v);
@@ -336,6 +371,10 @@ void FrameRenderer::Impl::DrawRaw(const RawImage& raw, const CanvasRect& rect) {
     const SDL_Color s = ToSdl(raw.color);
     SDL_SetTextureColorMod(tex.texture, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(tex.texture, s.a);
+    if (rect.turned) {
+        DrawQuad(rect, tex.texture, 0, 0, 1, 1, raw.color);
+        return;
+    }
     const SDL_FRect out = ToOutput(rect);
     SDL_RenderCopyF(renderer, tex.texture, nullptr, &out);
 }
@@ -355,6 +394,17 @@ void FrameRenderer::Impl::DrawText(const Text& text, const CanvasRect& rect) {
     if (column == 2) dst.x = out.x + out.w - w;
     if (row == 1) dst.y = out.y + (out.h - h) * 0.5f;
     if (row == 2) dst.y = out.y + out.h - h;
+    if (rect.turned) {
+        // Placed in the unturned layout, then turned with it; not cut at the rectangle.
+        const float s = viewport.scale;
+        CanvasRect placed = rect;
+        placed.x = rect.x + (dst.x - out.x) / s;
+        placed.y = rect.y + (dst.y - out.y) / s;
+        placed.width = w / s;
+        placed.height = h / s;
+        DrawQuad(placed, e.texture, 0, 0, 1, 1, text.color);
+        return;
+    }
     dst.x = std::round(dst.x);
     dst.y = std::round(dst.y);
     const SDL_Color s = ToSdl(text.color);

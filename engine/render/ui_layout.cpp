@@ -1,5 +1,6 @@
 #include "engine/render/ui_layout.h"
 
+#include <cmath>
 #include <vector>
 
 #include "engine/render/viewport.h"
@@ -43,10 +44,39 @@ std::optional<CanvasRect> CanvasRectOf(const GameObject& go) {
     if (!IsUiObject(go)) return std::nullopt;
     std::vector<const GameObject*> chain;
     for (const GameObject* o = &go; o; o = o->parent()) chain.push_back(o);
-    CanvasRect rect{0, 0, kCanvasWidth, kCanvasHeight};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        if ((*it)->rect) rect = PlaceRect(rect, *(*it)->rect);
-    return rect;
+    CanvasRect storage[2];
+    const CanvasRect* rect = nullptr;
+    int next = 0;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it, next ^= 1) rect = ObjectRect(**it, rect, storage[next]);
+    return *rect;
+}
+
+Vec2 CanvasRect::ToCanvas(Vec2 layout) const {
+    if (!turned) return layout;
+    const float rad = angle * kDegToRad, c = std::cos(rad), s = std::sin(rad);
+    const Vec2 d = layout - turnAt;
+    return turnTo + Vec2{d.x * c - d.y * s, d.x * s + d.y * c};  // y runs down: clockwise
+}
+
+Vec2 CanvasRect::FromCanvas(Vec2 canvas) const {
+    if (!turned) return canvas;
+    const float rad = angle * kDegToRad, c = std::cos(rad), s = std::sin(rad);
+    const Vec2 d = canvas - turnTo;
+    return turnAt + Vec2{d.x * c + d.y * s, -d.x * s + d.y * c};
+}
+
+void Turn(CanvasRect& rect, Vec2 about, float degrees) {
+    rect.turnTo = rect.ToCanvas(about);
+    rect.turnAt = about;
+    rect.angle = std::fmod(rect.angle + degrees, 360.0f);
+    rect.turned = true;
+}
+
+float ScreenTurnOf(const GameObject& go) {
+    const Quat& q = go.transform().localRotation;
+    if (q.x == 0 && q.y == 0 && q.z == 0) return 0;
+    const float z = (q.x == 0 && q.y == 0) ? 2 * std::atan2(q.z, q.w) / kDegToRad : q.ToEuler().z;
+    return -z;
 }
 
 }  // namespace engine::render

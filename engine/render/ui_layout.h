@@ -17,15 +17,47 @@
 
 namespace engine::render {
 
+// A UI object turned about z (its own rotation or an ancestor's) is laid out
+// unturned, as if no rotation were there, and the layout is then turned: the
+// layout point `turnAt` lands at `turnTo` on the canvas, and everything turns
+// `angle` degrees clockwise on screen about it. Children are laid out in their
+// parent's unturned rectangle and inherit its turn, so a wheel's labels go round
+// with the wheel.
 struct CanvasRect {
-    float x = 0, y = 0;           // top-left corner
+    float x = 0, y = 0;           // top-left corner (of the unturned layout)
     float width = 0, height = 0;
+    bool turned = false;
+    float angle = 0;              // degrees clockwise on screen
+    Vec2 turnAt{}, turnTo{};
 
-    bool Contains(Vec2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    // Canvas point of a layout point, and back.
+    Vec2 ToCanvas(Vec2 layout) const;
+    Vec2 FromCanvas(Vec2 canvas) const;
+    bool Contains(Vec2 p) const {
+        if (turned) p = FromCanvas(p);
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
 };
 
-// The rectangle of `child` (with rect `r`) inside its parent's rectangle.
+// The whole canvas, the rectangle root objects are laid out in.
+inline CanvasRect WholeCanvas() {
+    CanvasRect r;
+    r.width = kCanvasWidth;
+    r.height = kCanvasHeight;
+    return r;
+}
+
+// The rectangle of `child` (with rect `r`) inside its parent's rectangle, unturned.
 CanvasRect PlaceRect(const CanvasRect& parent, const UIRect& r);
+
+// Turns `rect` (and what is laid out in it) by `degrees` clockwise on screen about
+// its layout point `about`, on top of any turn it already has.
+void Turn(CanvasRect& rect, Vec2 about, float degrees);
+
+// The turn an object's own rotation gives its UI rectangle: clockwise degrees on
+// screen (a positive rotation about z turns counter-clockwise, as y runs up in
+// scene files), 0 for none.
+float ScreenTurnOf(const GameObject& go);
 
 // The canvas rectangle of a UI object, or nothing for a world object.
 std::optional<CanvasRect> CanvasRectOf(const GameObject& go);
@@ -42,13 +74,24 @@ void VisitActive(Engine& engine, F&& f);
 
 // The rectangle `go` has inside `parentRect` (null: the object is no UI and has
 // no UI parent), placed in `storage`; the result points at `storage` or is null.
+// A turned object turns about its pivot (the centre of its parent's rectangle
+// when it has no rect of its own).
 inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* parentRect, CanvasRect& storage) {
+    Vec2 pivot;
     if (go.rect) {
-        storage = PlaceRect(parentRect ? *parentRect : CanvasRect{0, 0, kCanvasWidth, kCanvasHeight}, *go.rect);
-        return &storage;
+        const CanvasRect parent = parentRect ? *parentRect : WholeCanvas();
+        storage = PlaceRect(parent, *go.rect);
+        storage.turned = parent.turned;
+        storage.angle = parent.angle;
+        storage.turnAt = parent.turnAt;
+        storage.turnTo = parent.turnTo;
+        pivot = {storage.x + go.rect->pivot.x * storage.width, storage.y + (1 - go.rect->pivot.y) * storage.height};
+    } else {
+        if (!parentRect) return nullptr;
+        storage = *parentRect;
+        pivot = {storage.x + storage.width * 0.5f, storage.y + storage.height * 0.5f};
     }
-    if (!parentRect) return nullptr;
-    storage = *parentRect;
+    if (const float turn = ScreenTurnOf(go); turn != 0) Turn(storage, pivot, turn);
     return &storage;
 }
 

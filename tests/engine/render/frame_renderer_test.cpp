@@ -114,6 +114,32 @@ TEST_F(FrameRendererTest, FilledImagesDrawTheirShareFromTheirOrigin) {
     }
 }
 
+// A bar 300 x 100 at the canvas centre, turned a quarter counter-clockwise, with
+// a red box laid out at its right end: the bar now stands upright and the box sits
+// above the centre, as a wheel's labels go round with the wheel.
+const char* const kTurnedBar = R"([{"name": "Canvas", "rect": {"size": [1280, 720]}, "children": [
+    {"name": "Bar", "rect": {"size": [300, 100]}, "transform": {"rotation": [0, 0, 90]},
+     "components": [{"type": "Image", "sprite": "blue"}],
+     "children": [{"name": "Box", "rect": {"position": [100, 0], "size": [40, 40]},
+                   "components": [{"type": "Image", "color": [1, 0, 0, 1]},
+                                  {"type": "RenderTestProbe"},
+                                  {"type": "Button", "onClick": [{"target": "Canvas/Bar/Box", "call": "RenderTestProbe.Click"}]}]}]}]}])";
+
+TEST_F(FrameRendererTest, TurnedUiObjectsTurnTheirPictureAndCarryTheirChildren) {
+    Enter(kTurnedBar);
+    Draw();
+    EXPECT_TRUE(IsBlue(Pixel(640, 230)));   // above the unturned bar, inside the upright one
+    EXPECT_TRUE(IsBlack(Pixel(520, 360)));  // inside the unturned bar only
+    EXPECT_GE(Count(625, 245, 655, 275, IsRed), 30 * 30);  // the box, a quarter round from the right
+    EXPECT_EQ(Count(700, 320, 800, 400, IsRed), 0);        // where it sat unturned
+
+    // Turned halfway more (now three quarters round), the box comes to the bottom.
+    Obj("Canvas/Bar").transform().localRotation = engine::Quat::Euler({0, 0, 270});
+    Draw();
+    EXPECT_GE(Count(625, 445, 655, 475, IsRed), 30 * 30);
+    EXPECT_EQ(Count(600, 220, 680, 300, IsRed), 0);
+}
+
 TEST_F(FrameRendererTest, FillOfZeroDrawsNothingAndSolidColoursFillToo) {
     Enter(Canvas(R"({"name": "Empty", )" + At(0, 0, 300, 300) +
                  R"(, "components": [{"type": "Image", "imageType": "Filled", "fillAmount": 0}]},

@@ -55,6 +55,18 @@ TEST_F(PointerTest, TheTopmostOfOverlappingButtonsGetsTheClick) {
     EXPECT_EQ(Probe("Canvas/Under").clicks + Probe("Canvas/Over").clicks, 2);
 }
 
+TEST_F(PointerTest, ATurnedButtonTakesThePressWhereItIsDrawn) {
+    EnterUi(R"({"name": "Bar", "rect": {"size": [300, 100]}, "transform": {"rotation": [0, 0, 90]},
+                "children": [{"name": "Box", "rect": {"position": [100, 0], "size": [40, 40]},
+                              "components": [{"type": "Image"}, {"type": "RenderTestProbe"},
+                                             {"type": "Button", "onClick": [{"target": "Canvas/Bar/Box", "call": "RenderTestProbe.Click"}]}]}]})");
+    auto& probe = Comp<RenderTestProbe>("Canvas/Bar/Box");
+    Click({740, 360});  // where it would be unturned
+    EXPECT_EQ(probe.clicks, 0);
+    Click({640, 260});  // a quarter round, above the centre
+    EXPECT_EQ(probe.clicks, 1);
+}
+
 struct BlockCase {
     const char* name;
     const char* panel;  // the object drawn over the button
