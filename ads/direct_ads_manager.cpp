@@ -173,6 +173,8 @@ bool DirectAdsManager::HeldInSlot(const FullScreenAd* ad) const {
 void DirectAdsManager::OffScreen(const FullScreenAd* ad) {
     auto it = std::find_if(onScreen_.begin(), onScreen_.end(), [ad](const auto& p) { return p.get() == ad; });
     if (it == onScreen_.end()) return;
+    // A second show of an ad already up fails while the first display goes on.
+    if ((*it)->onScreen()) return;
     std::shared_ptr<FullScreenAd> kept = std::move(*it);
     onScreen_.erase(it);
     if (!HeldInSlot(kept.get())) kept->Destroy();
@@ -437,8 +439,8 @@ void DirectAdsManager::GiveReward() { ads::GiveReward(); }
 
 void DirectAdsManager::PrintStatus(const std::string& message) {
     engine::Log(message);
-    // The label is set on the main thread at the next frame, as the network's executor does.
-    engine::Engine::Current().Post([label = statusText, message] {
+    // The network's main-thread executor sets the label at the next frame.
+    sdk::direct::MainThreadExecutor::ExecuteInUpdate([label = statusText, message] {
         if (label) label->SetText(message);
     });
 }

@@ -358,8 +358,12 @@ void MediationSdk::Inject(AdFormat format, AdNotice notice, const std::string& u
     }
     for (const auto& target : targets) {
         Soon([this, format, notice, target] {
+            // The unit's own ad when it has held one; else a fresh one, so the notice
+            // still names its unit, format and network.
             MediationAdInfo ad = MakeAdInfo(format, target);
-            if (auto it = units_.find(target); it != units_.end() && it->second.format == format) ad = it->second.ad;
+            if (auto it = units_.find(target);
+                it != units_.end() && it->second.format == format && !it->second.ad.adUnitIdentifier.empty())
+                ad = it->second.ad;
             const MediationErrorInfo error{notice == AdNotice::LoadFailed ? MediationErrorCode::NoFill
                                                                           : MediationErrorCode::Unspecified,
                                            notice == AdNotice::LoadFailed ? "No Fill" : "Display failed"};

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/time/time.h"
@@ -365,6 +366,40 @@ TEST_F(Direct, SlotsZeroAndOneEmptyAndTwoLoadedShowTwoThroughThePanelSequenceOnR
     EXPECT_EQ(DirectAdsManager::intersNo, 2);
     Step(kLatencyFrames);
     EXPECT_EQ(NewLog(), (Lines{"Interstitial ad loaded."}));
+}
+
+// Both controllers can fall back within the 2 s wait: the two show routines take
+// the same ready slot, and the second show fails while the first ad is up. That
+// ad stays on screen through its slot's new request until the player closes it.
+TEST_F(DirectFilled, ASecondShowOfTheInterstitialOnScreenLeavesItUpUntilItCloses) {
+    sdk::adWorld().SetCloseByPlayer(true);
+    auto& direct = Settled();
+    const auto first = direct.interstitial[0];
+    ASSERT_TRUE(first);
+    direct.ShowInterstitial();
+    Step(32);
+    direct.ShowInterstitial();
+    EXPECT_EQ(NewLog(), (Lines{"<color=red>Show: </color> 0", "<color=red>Show: </color> 0"}));
+    Step(2 * 64 + 2);  // both routines have shown
+    const Lines shownLog = NewLog();
+    EXPECT_NE(std::find(shownLog.begin(), shownLog.end(),
+                        "Interstitial ad failed to show with error: The ad has already been shown."),
+              shownLog.end());
+    Step(4 * 64);  // past the routines' new requests of slot 0 (3 s after each show)
+    EXPECT_EQ(NewShownText(), (Lines{"show di-0"}));
+    EXPECT_TRUE(first->onScreen());
+    EXPECT_EQ(direct.OnAdClosedEvent.invoked, 0);
+
+    GameObject* close = eng().FindObject("TestAdOverlay/CloseButton");
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(engine::TapObject(*close));
+    Step(2);
+    const Lines closeLog = NewLog();
+    EXPECT_NE(std::find(closeLog.begin(), closeLog.end(), "Interstitial ad closed."), closeLog.end());
+    EXPECT_EQ(direct.OnAdClosedEvent.invoked, 1);
+    EXPECT_EQ(NewShownText(), (Lines{"hide di-0"}));
+    EXPECT_TRUE(first->destroyed());  // its slot holds a newer ad, so the closed one is let go
+    EXPECT_NE(direct.interstitial[0], first);
 }
 
 TEST_F(DirectFilled, TheInterstitialNotificationsRunTheActionLists) {

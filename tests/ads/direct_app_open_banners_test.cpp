@@ -3,6 +3,8 @@
 // slots and their visibility operations, the offer panel and the more-games link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ads/direct_ads_manager.h"
 #include "engine/ui/text.h"
 #include "game/state_keys.h"
@@ -126,6 +128,28 @@ TEST_F(DirectAppOpen, ShowAdOnAnExpiredAdRequestsABanner) {
     EXPECT_TRUE(direct.bannerView[0]);
 }
 
+// The app-open ad's notifications write their lines; one that fails to open writes
+// an error line and asks for neither a banner nor a new app-open ad.
+TEST_F(DirectAppOpen, TheAppOpenNotificationLinesAndAFailureToOpenThatRequestsNoBanner) {
+    auto& direct = Settled();
+    NewErrors();
+    direct.ShowAd();
+    Step(1);
+    EXPECT_EQ(NewLog(), (Lines{"Showing app open ad.", "App open ad full screen content opened.",
+                               "App open ad recorded an impression.", "App open ad paid 4000 USD."}));
+    Inject(AdFormat::AppOpen, sdk::AdNotice::Clicked);
+    Step(1);
+    EXPECT_EQ(NewLog(), (Lines{"App open ad was clicked."}));
+    NewErrors();
+    Inject(AdFormat::AppOpen, sdk::AdNotice::DisplayFailed);
+    Step(1);
+    EXPECT_EQ(NewErrors(), (Lines{"App open ad failed to open full screen content with error : The ad failed to show."}));
+    Step(kShowFrames + kLatencyFrames);
+    EXPECT_FALSE(direct.bannerView[0] || direct.bannerView[1] || direct.bannerView[2]);
+    const Lines after = NewLog();
+    EXPECT_EQ(std::find(after.begin(), after.end(), "Loading app open ad."), after.end());
+}
+
 // --- Banners ------------------------------------------------------------------------
 
 class DirectBanners : public testing::DirectWorld {
@@ -216,6 +240,22 @@ TEST_F(DirectFilledBanners, ALoadedBannerWritesItsLinesAndShowsItsBacking) {
     EXPECT_EQ(NewLog(), (Lines{"Banner ad loaded.", "Banner ad recorded an impression.",
                                "Banner ad received a paid event. (currency: USD, value: 300"}));
     EXPECT_TRUE(back->activeSelf());
+}
+
+TEST_F(DirectFilledBanners, ABannersClickAndCloseWriteTheirLinesAndTheCloseHidesItsBacking) {
+    auto& direct = Settled();
+    auto back = GameObject::Create("BannerBack");
+    direct.bannerBack = back;
+    direct.RequestBanner();
+    Step(kLatencyFrames);
+    ASSERT_TRUE(back->activeSelf());
+    Forget();
+    Inject(AdFormat::Banner, sdk::AdNotice::Clicked);
+    Inject(AdFormat::Banner, sdk::AdNotice::Hidden);
+    Step(1);
+    EXPECT_EQ(NewLog(), (Lines{"Banner ad recorded a click.", "Banner ad closed."}));
+    EXPECT_EQ(direct.OnAdClosedEvent.invoked, 1);
+    EXPECT_FALSE(back->activeSelf());
 }
 
 TEST_F(DirectFilledBanners, TheVisibilityOperationsActOnTheFirstSlotHoldingAView) {

@@ -69,6 +69,12 @@ protected:
         ASSERT_TRUE(sdk::adWorld().Configure(sdk::AdNetwork::Direct, format, mode, unit, error)) << error;
     }
 
+    // The driver's `ads inject direct FORMAT NOTICE [UNIT]`.
+    void Inject(sdk::AdFormat format, sdk::AdNotice notice, const std::string& unit = {}) {
+        std::string error;
+        ASSERT_TRUE(sdk::adWorld().Inject(sdk::AdNetwork::Direct, format, notice, unit, error)) << error;
+    }
+
     // Entries of the shown list since the last call.
     std::vector<sdk::AdShownEntry> NewShown() {
         auto entries = sdk::adWorld().ShownSince(shownSeen_);

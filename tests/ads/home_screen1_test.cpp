@@ -130,6 +130,17 @@ TEST_F(Mrec, ALoadThatTakesLongerThanTheTimeOutIsReportedAndStillShown) {
     EXPECT_TRUE(menu->isAdShown);
 }
 
+TEST_F(Mrec, TheTimeOutStandsStillWhileTheGameIsPaused) {
+    menu->ToggleMRecVisibility();
+    Forget();
+    engine::Time::SetTimeScale(0);
+    Seconds(30);
+    EXPECT_TRUE(NewLog().empty());
+    engine::Time::SetTimeScale(1);
+    Seconds(10);
+    EXPECT_EQ(NewLog(), (Lines{"⏰ MREC timeout → fallback (if any)."}));
+}
+
 TEST_F(Mrec, ALoadInTimeStopsTheTimeOutAndANewRequestRestartsIt) {
     menu->LoadMrec();
     Seconds(5);

@@ -156,6 +156,111 @@ TEST_F(Settings, TheRunConfigOverridesTheBuildSettingsAndASceneValueStays) {
     EXPECT_EQ(h->InterstitialAdUnitId.size(), 16u) << "the rest still comes from the file";
 }
 
+// --- What every notification writes and does ---------------------------------------------------
+
+// Each notification of a mediation unit, delivered once after start-up on a network
+// that fills nothing: the debug lines it writes (in order, with the first one's
+// level) and whether the start-up banners follow it.
+struct NoticeCase {
+    const char* name;
+    const char* format;
+    const char* notice;
+    std::string (*unit)(HomeScreen& home, HomeScreen1& menu);
+    std::vector<std::string> lines;
+    engine::LogLevel level;
+    bool createsBanners;
+    friend void PrintTo(const NoticeCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string GameplayUnit(HomeScreen& h, HomeScreen1&) { return h.InterstitialAdUnitId; }
+std::string MenuUnit(HomeScreen&, HomeScreen1& m) { return m.InterstitialAdUnitId; }
+std::string RewardedUnit(HomeScreen& h, HomeScreen1&) { return h.RewardedAdUnitId; }
+std::string AppOpenUnit(HomeScreen& h, HomeScreen1&) { return h.AppOpenAdId; }
+std::string MrecUnit(HomeScreen&, HomeScreen1& m) { return m.MRecAdUnitId; }
+
+class Notices : public Network, public ::testing::WithParamInterface<NoticeCase> {
+protected:
+    Notices() : Network(Fill({}, 0)) {}
+};
+
+TEST_P(Notices, WriteTheirLinesAndOnlyTheAppOpenEndingsBringTheBanners) {
+    const NoticeCase& c = GetParam();
+    // The app-open ad's own start-up failure has brought the banners already: the
+    // case looks at the banner loads it adds.
+    MakeBoth();
+    Seconds(1.5);
+    const sdk::MediationSdk::ViewState* left = sdk::mediation().Banner(home->bannerLeftAdUnitId);
+    ASSERT_NE(left, nullptr);
+    const int leftLoads = left->loads;
+    const uint64_t mark = eng().platform().journal.Next().seq;
+    Inject(c.format, c.notice, c.unit(*home, *menu));
+    Step(1);
+    // The controllers' lines, in order, among whatever else the frame wrote.
+    std::vector<std::string> lines;
+    size_t next = 0;
+    for (const auto& e : eng().platform().log.Since(mark)) {
+        lines.push_back(e.text);
+        if (next < c.lines.size() && e.text == c.lines[next]) {
+            if (next == 0) {
+                EXPECT_EQ(e.level, c.level);
+            }
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, c.lines.size()) << ::testing::PrintToString(lines);
+    EXPECT_EQ(sdk::mediation().Banner(home->bannerLeftAdUnitId)->loads > leftLoads, c.createsBanners);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryUnit, Notices,
+    ::testing::Values(
+        // The interstitial handlers of both controllers hear either unit.
+        NoticeCase{"InterstitialLoaded", "interstitial", "loaded", MenuUnit,
+                   {"Interstitial loaded", "Interstitial loaded"}, engine::LogLevel::Log, false},
+        NoticeCase{"InterstitialLoadFailed", "interstitial", "loadfailed", GameplayUnit,
+                   {"Interstitial failed to load with error code: NO_FILL",
+                    "Interstitial failed to load with error code: NO_FILL"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"InterstitialDisplayFailed", "interstitial", "displayfailed", GameplayUnit,
+                   {"Interstitial failed to display with error code: UNSPECIFIED",
+                    "Interstitial failed to display with error code: UNSPECIFIED"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"InterstitialHidden", "interstitial", "hidden", MenuUnit,
+                   {"Interstitial dismissed", "Interstitial dismissed"}, engine::LogLevel::Log, false},
+        NoticeCase{"InterstitialRevenue", "interstitial", "revenue", GameplayUnit,
+                   {"Interstitial revenue paid", "Interstitial revenue paid"}, engine::LogLevel::Log, false},
+        NoticeCase{"RewardedLoaded", "rewarded", "loaded", RewardedUnit, {"Rewarded ad loaded"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"RewardedLoadFailed", "rewarded", "loadfailed", RewardedUnit,
+                   {"Rewarded ad failed to load with error code: NO_FILL"}, engine::LogLevel::Log, false},
+        NoticeCase{"RewardedDisplayFailed", "rewarded", "displayfailed", RewardedUnit,
+                   {"Rewarded ad failed to display with error code: UNSPECIFIED"}, engine::LogLevel::Log, false},
+        NoticeCase{"RewardedClicked", "rewarded", "clicked", RewardedUnit, {"Rewarded ad clicked"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"RewardedHidden", "rewarded", "hidden", RewardedUnit, {"Rewarded ad dismissed"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"RewardedReward", "rewarded", "reward", RewardedUnit, {"Rewarded ad received reward"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"RewardedRevenue", "rewarded", "revenue", RewardedUnit, {"Rewarded ad revenue paid"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"AppOpenLoadedButNotReady", "appopen", "loaded", AppOpenUnit,
+                   {"[AppOpen] Loaded from Cradle Test Network",
+                    "[AppOpen] Not ready yet → ensure banners are visible"},
+                   engine::LogLevel::Log, true},
+        NoticeCase{"AppOpenLoadFailed", "appopen", "loadfailed", AppOpenUnit,
+                   {"[AppOpen] Ad failed → recreating banners like first time"}, engine::LogLevel::Log, true},
+        NoticeCase{"AppOpenHidden", "appopen", "hidden", AppOpenUnit,
+                   {"[AppOpen] Ad closed → recreating banners like first time"}, engine::LogLevel::Log, true},
+        NoticeCase{"AppOpenDisplayFailed", "appopen", "displayfailed", AppOpenUnit,
+                   {"[AppOpen] Display failed: Display failed"}, engine::LogLevel::Warning, false},
+        NoticeCase{"MrecLoadFailed", "mrec", "loadfailed", MrecUnit,
+                   {"❌ MREC failed with error code: NO_FILL"}, engine::LogLevel::Log, false},
+        NoticeCase{"MrecClicked", "mrec", "clicked", MrecUnit, {"🖱️ MREC ad clicked"},
+                   engine::LogLevel::Log, false},
+        NoticeCase{"MrecRevenue", "mrec", "revenue", MrecUnit, {"💰 MREC ad revenue paid"},
+                   engine::LogLevel::Log, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // --- Back-off -----------------------------------------------------------------------------
 
 class BackOff : public Network {
@@ -288,6 +393,10 @@ TEST_F(AppOpen, ShownAtStartThenClosedTheLeftBannerAtOnceTheRightOneSecondLater)
     MakeBoth();
     Seconds(0.5);
     EXPECT_TRUE(home->hasShownAppOpenAd);
+    const auto log = NewLog();
+    EXPECT_TRUE(Contains(log, "[AppOpen] Loaded from Cradle Test Network"));
+    EXPECT_TRUE(Contains(log, "[AppOpen] Showing at game start"));
+    EXPECT_TRUE(Contains(log, "[AppOpen] Displayed"));
     auto shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].format, sdk::AdFormat::AppOpen);

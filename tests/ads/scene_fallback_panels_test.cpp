@@ -1,14 +1,22 @@
-// The medium rectangle's fallback panel as the scenes ship it: every scene's ads
-// object carries one in the rectangle's place, and in the real gameplay scene,
-// with no medium rectangle to be had, the pause's toggle shows the panel once the
-// retries are over and Resume hides it.
+// The panels of the ads object as the scenes ship them: every scene's ads object
+// carries the waiting panel of both mediation controllers and the medium
+// rectangle's fallback panel in the rectangle's place. In the real gameplay scene
+// a pause with a menu interstitial to show puts the waiting panel over the game for
+// 2.1 s of real time; with no medium rectangle to be had, the pause's toggle shows
+// the fallback panel once the retries are over and Resume hides it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "ads/home_screen.h"
 #include "ads/home_screen1.h"
 #include "engine/data/scene_loader.h"
+#include "engine/render/ui_layout.h"
+#include "engine/ui/image.h"
+#include "game/state_keys.h"
+#include "sdk/ad_world.h"
+#include "sdk/mediation_sdk.h"
 #include "tests/ads/ads_fixture.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -43,11 +51,63 @@ TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
     }
 }
 
+TEST(SceneWaitingPanel, EverySceneGivesBothControllersOneFullScreenPanelThatStartsHidden) {
+    const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
+    for (const char* name : {"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> faults;
+        auto scene = loader.Load(name, faults);
+        ASSERT_NE(scene, nullptr) << ::testing::PrintToString(faults);
+        engine::GameObject* ads = scene->Find("AdsManager");
+        ASSERT_NE(ads, nullptr);
+        auto* home = ads->GetComponent<HomeScreen>();
+        auto* menu = ads->GetComponent<HomeScreen1>();
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(menu, nullptr);
+        engine::GameObject* panel = home->watchAdPanel.Get();
+        ASSERT_NE(panel, nullptr) << "the gameplay interstitial's wait has a panel to show";
+        EXPECT_EQ(menu->watchAdPanel.Get(), panel);
+        EXPECT_EQ(panel->Path(), "AdsManager/WatchAdPanel") << "kept with the ads object across scenes";
+        EXPECT_FALSE(panel->activeSelf());
+        const auto covers = engine::render::CanvasRectOf(*panel);
+        ASSERT_TRUE(covers.has_value());
+        EXPECT_EQ(covers->x, 0);
+        EXPECT_EQ(covers->y, 0);
+        EXPECT_EQ(covers->width, engine::render::kCanvasWidth);
+        EXPECT_EQ(covers->height, engine::render::kCanvasHeight);
+        auto* image = panel->GetComponent<engine::Image>();
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->raycastTarget) << "the game below takes no taps while the ad is coming";
+    }
+}
+
 class GamePlayFallback : public game_test::GamePlayTest {
 protected:
     GamePlayFallback() { testing::ClearAdStatics(); }
     ~GamePlayFallback() override { testing::ClearAdStatics(); }
 };
+
+TEST_F(GamePlayFallback, APauseWithAMenuInterstitialShowsTheWaitingPanelForTwoPointOneSecondsOfRealTime) {
+    std::string error;
+    ASSERT_TRUE(sdk::adWorld().Configure(sdk::AdNetwork::Mediation, sdk::AdFormat::Interstitial, "fill", "", error))
+        << error;
+    Play(0);
+    engine::GameObject& panel = Obj("AdsManager/WatchAdPanel");
+    Seconds(1);  // both interstitial units have loaded
+    ASSERT_TRUE(sdk::mediation().IsInterstitialReady(HomeScreen1::instance->InterstitialAdUnitId));
+    EXPECT_FALSE(panel.activeSelf());
+    ASSERT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    EXPECT_TRUE(panel.activeInHierarchy());
+    Seconds(1.95);
+    EXPECT_TRUE(panel.activeInHierarchy());
+    EXPECT_EQ(game::keys::GetInt(game::keys::InterstitialCounterMenu), 0);
+    Seconds(0.1);  // 2 s: the ad is shown and counted under the panel
+    EXPECT_EQ(game::keys::GetInt(game::keys::InterstitialCounterMenu), 1);
+    EXPECT_TRUE(panel.activeSelf());
+    Seconds(0.1);
+    EXPECT_FALSE(panel.activeSelf());
+    EXPECT_EQ(game::keys::GetInt(game::keys::InterstitialCounter), 0) << "the gameplay unit was not shown";
+}
 
 TEST_F(GamePlayFallback, APauseWithNoRectangleToHaveShowsThePanelAndResumeHidesIt) {
     Play(0);

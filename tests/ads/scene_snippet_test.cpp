@@ -23,7 +23,7 @@ const char* kWithPanel = R"({
   ],
   "children": [
     {"name": "WatchAdPanel", "active": false,
-     "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
+     "rect": {"size": [1280, 720]},
      "components": [{"type": "Image", "color": [0, 0, 0, 0.6]}]}
   ]
 })";

@@ -193,8 +193,7 @@ TEST_F(DirectSdk, DestroyingAnAdOnScreenTakesItOffAtOnceAndItSendsNothingMore) {
     EXPECT_EQ(events, (Lines{"opened", "impression", "paid 8000 USD"}));
 }
 
-// Open fault, under work: a notice injected without a unit does not reach the ad on
-// screen yet. Enabled again once the direct network is finished.
+// A notice injected with or without a unit reaches the unit's ad on screen.
 TEST_F(DirectSdk, InjectedNotificationsReachTheUnitsCurrentAd) {
     auto ad = LoadedRewarded("unit-r");
     Lines events;

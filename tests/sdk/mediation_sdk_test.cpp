@@ -242,6 +242,21 @@ TEST_F(Mediation, InjectedNotificationsRepeatForTheUnitsCurrentAd) {
     EXPECT_TRUE(sdk().IsRewardedAdReady("r")) << "a repeated notification changes no state";
 }
 
+TEST_F(Mediation, AnInjectedNoticeForAUnitThatNeverHeldAnAdStillNamesItsUnitAndNetwork) {
+    std::vector<MediationAdInfo> ads;
+    sdk().appOpen.loaded.Add([&](const std::string&, const MediationAdInfo& ad) { ads.push_back(ad); });
+    std::string error;
+    adWorld().Configure(AdNetwork::Mediation, AdFormat::AppOpen, "nofill", "", error);
+    sdk().LoadAppOpenAd("start");  // fails: the unit is known but has had no ad
+    Seconds(0.5);
+    ASSERT_TRUE(adWorld().Inject(AdNetwork::Mediation, AdFormat::AppOpen, AdNotice::Loaded, "start", error)) << error;
+    Step(1);
+    ASSERT_EQ(ads.size(), 1u);
+    EXPECT_EQ(ads[0].adUnitIdentifier, "start");
+    EXPECT_EQ(ads[0].adFormat, "APPOPEN");
+    EXPECT_EQ(ads[0].networkName, MediationSdk::kNetworkName);
+}
+
 TEST(MediationErrorCodes, AreNamedOrNumbered) {
     EXPECT_EQ(ErrorCodeName(MediationErrorCode::NoFill), "NO_FILL");
     EXPECT_EQ(ErrorCodeName(static_cast<MediationErrorCode>(-4242)), "-4242");
