@@ -110,7 +110,12 @@ CacheName CacheName::Of(std::string_view url) {
 std::string ImageCache::Folder() {
     engine::Files* files = engine::files();
     if (!files || files->dataDir().empty()) return {};
-    return (fs::path(files->dataDir()) / kFolder).string();
+    // Always absolute: a cache file is read back through "file:///" + its path, which
+    // would name another file for a data directory given relative to the working one.
+    std::error_code ec;
+    fs::path dir = fs::absolute(files->dataDir(), ec);
+    if (ec) dir = files->dataDir();
+    return (dir.lexically_normal() / kFolder).string();
 }
 
 void ImageCache::Report(const std::string& message) const {

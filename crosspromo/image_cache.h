@@ -75,7 +75,8 @@ public:
     // Deletes cache files whose last-write time is 30 days or more before now.
     void CleanOldCacheData();
 
-    // The cache folder of the current run, empty when the run keeps no data directory.
+    // The cache folder of the current run as an absolute path, empty when the run
+    // keeps no data directory.
     static std::string Folder();
 
 private:

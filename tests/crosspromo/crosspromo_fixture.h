@@ -62,6 +62,7 @@ protected:
         cfg.seed = seed;
         cfg.logToStderr = false;
         cfg.device.installedPackages = std::move(installed);
+        cfg.device.nativeAttach = nativeAttach;
         cfg.raw = std::move(raw);
         eng.reset();
         eng = std::make_unique<engine::Engine>(cfg);
@@ -152,6 +153,7 @@ protected:
     engine::testing::TestHttpServer server;
     std::unique_ptr<engine::Engine> eng;
     uint64_t logSeen = 0;
+    bool nativeAttach = true;  // whether the phone's native layer accepts the bridge's thread attach
 };
 
 }  // namespace crosspromo::testing

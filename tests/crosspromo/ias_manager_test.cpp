@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -405,6 +407,113 @@ TEST_F(IasManager, FeedAddressesComeFromTheRunConfig) {
     auto* m2 = go2->AddComponent<IAS_Manager>();
     EXPECT_EQ(m2->IAS_AdURL, "http://h/a.json");
     EXPECT_EQ(m2->IAS_AdURL_Backscreen, "http://h/b.json");
+}
+
+// The installed list is the first maker's packages, then the second's, read at
+// start-up and read again whenever a fetch of either set completes.
+TEST_F(IasManager, InstalledAppsComeMakerByMakerAndAreReadAgainAfterEveryCompletedFetch) {
+    Boot({"com.Kestrune.k1", "com.Marrowind.m1", "com.other.x", "com.Marrowind.m2"});
+    server.Put("/ad/1.json", Feed({{"11", "com.Marrowind.a"}, {"12", "com.Marrowind.b"}, {"13", "com.Marrowind.c"}}));
+    auto& m = AddManager();
+    const std::vector<std::string> expected{"com.Marrowind.m1", "com.Marrowind.m2", "com.Kestrune.k1"};
+    Frames(1);
+    EXPECT_EQ(m.InstalledApps(), expected) << "read before the first frame";
+    ASSERT_TRUE(RunUntil([&] { return BothReady(m); }));
+    for (const bool backscreen : {false, true}) {
+        SCOPED_TRACE(backscreen ? "backscreen reset" : "main reset");
+        m.SetInstalledApps({"com.stale.entry"});
+        if (backscreen)
+            m.ResetBackscreenBanners();
+        else
+            m.ResetMainBanners();
+        ASSERT_TRUE(RunUntil([&] { return BothReady(m); }));
+        EXPECT_EQ(m.InstalledApps(), expected) << "read again when the fetch completes";
+    }
+}
+
+// A refused thread attach leaves the bridge without handles: no package list, so
+// installed games are promoted like any other.
+TEST_F(IasManager, WithoutTheNativeLayerNoGameCountsAsInstalled) {
+    // Reversed, screen 1 lists a, b, c; b is installed.
+    const std::string feed = Feed({{"13", "com.Marrowind.c"}, {"12", "com.Marrowind.b"}, {"11", "com.Marrowind.a"}});
+    const struct {
+        bool attach;
+        const char* shown;  // the second eligible entry
+        size_t installed;
+    } cases[] = {{true, "com.Marrowind.c", 1}, {false, "com.Marrowind.b", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attach ? "attach accepted" : "attach refused");
+        nativeAttach = c.attach;
+        Boot({"com.Marrowind.b"});
+        server.Put("/ad/1.json", feed);
+        auto& m = AddManager();
+        ASSERT_TRUE(RunUntil([&] { return m.Main_IASReady(); }));
+        EXPECT_EQ(m.InstalledApps().size(), c.installed);
+        EXPECT_EQ(m.Main_BannerURLs, Stores({c.shown}));
+    }
+}
+
+// Old cache files go once per run, right after both sets have first become ready:
+// not while one set is still not ready, and not again after later resets.
+TEST_F(IasManager, OldCacheFilesAreCleanedOnceWhenBothSetsAreFirstReady) {
+    const std::string folder = dir / "data/image-cache";
+    const auto plantOld = [&](const std::string& name) {
+        using namespace std::chrono;
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/" + name;
+        engine::testing::WriteFile(path, "x");
+        const auto now = file_clock::from_sys(sys_seconds(seconds(engine::clock().Now().seconds)));
+        std::filesystem::last_write_time(path, now - hours(24 * 31));
+        return path;
+    };
+    const std::string feed = Feed({{"11", "com.Marrowind.a"}, {"12", "com.Marrowind.b"}, {"13", "com.Marrowind.c"}});
+
+    // The backscreen feed is missing: only the main set becomes ready.
+    Boot();
+    const std::string kept = plantOld("old_1.png");
+    server.Put("/ad/1.json", feed);
+    auto& halfReady = AddManager("/ad/1.json", [&](IAS_Manager& x) { x.IAS_AdURL_Backscreen = server.Url("/none.json"); });
+    ASSERT_TRUE(RunUntil([&] { return halfReady.Main_IASReady(); }));
+    Settle();
+    EXPECT_FALSE(halfReady.Backscreen_IASReady());
+    EXPECT_FALSE(halfReady.CacheCleanedThisSession);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+
+    Boot();
+    auto& m = AddManager();
+    ASSERT_TRUE(RunUntil([&] { return BothReady(m); }));
+    EXPECT_TRUE(m.CacheCleanedThisSession);
+    EXPECT_FALSE(std::filesystem::exists(kept)) << "cleaned when both sets are ready";
+    EXPECT_TRUE(std::filesystem::exists(folder + "/com.Marrowind.a_1.png")) << "files of this run stay";
+    const std::string later = plantOld("later_1.png");
+    m.ResetMainBanners();
+    m.ResetBackscreenBanners();
+    ASSERT_TRUE(RunUntil([&] { return BothReady(m); }));
+    EXPECT_TRUE(std::filesystem::exists(later)) << "the cleaning runs once per run";
+}
+
+// The accessors' lines, and the backscreen pass's line per entry (its screen
+// number) and per loaded image (the number of backscreen textures so far).
+TEST_F(IasManager, AccessorsAndTheBackscreenPassWriteTheirLines) {
+    Boot();
+    server.Put("/ad/1.json", Feed({{"31", "com.Marrowind.c"}, {"21", "com.Marrowind.b"}, {"11", "com.Marrowind.a"}}));
+    auto& m = AddManager();
+    ASSERT_TRUE(RunUntil([&] { return BothReady(m); }));
+    auto log = NewLog();
+    for (const char* line : {"3", "2", "1", "test>>>>>>1", "test>>>>>>2", "test>>>>>>3"})
+        EXPECT_TRUE(Has(log, line)) << line;
+
+    EXPECT_EQ(m.GetAdURL(2, true), m.Backscreen_BannerURLs[1]);
+    log = NewLog();
+    EXPECT_TRUE(Has(log, "BannerIndex>>>>>>>>>>>2"));
+
+    EXPECT_EQ(m.GetAdTexture(1, false), m.Main_BannerTextures[0]);
+    log = NewLog();
+    EXPECT_TRUE(Has(log, "GetAdTexture requested! bannerIndex:1, isBackscreen:False"));
+    EXPECT_TRUE(Has(log, "COUNT IS>>>>>>>>>>>>>>3")) << "the backscreen count, for either set";
+
+    EXPECT_EQ(m.GetAdTexture(3, true), m.Backscreen_BannerTextures[2]);
+    EXPECT_TRUE(Has(NewLog(), "GetAdTexture requested! bannerIndex:3, isBackscreen:True"));
 }
 
 TEST(IasFeedSelection, StoreIdIsTheTextBetweenTheFirstTwoEquals) {

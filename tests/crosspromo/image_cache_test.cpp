@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -392,6 +393,35 @@ TEST_F(ImageCacheTest, ImageUrlsBuiltToEscapeNeverTouchAnythingOutsideTheFolder)
     EXPECT_EQ(ReadFile(root / "outside.png"), "outside");
     EXPECT_EQ(ReadFile(dataDir + "/prefs_1.png"), "data");
     for (const auto& e : fs::directory_iterator(cacheDir)) EXPECT_TRUE(e.is_regular_file()) << e.path();
+}
+
+// A data directory named relative to the working directory (as `--data` may give
+// it): the cache file is still read back in a later run instead of being taken
+// for unreadable, deleted and downloaded again.
+TEST_F(ImageCacheTest, ARelativeDataDirectoryStillServesItsCacheFilesInALaterRun) {
+    // Work from the test's own folder, so that "data" names the same directory; the
+    // engine ends (and saves) before the working directory is given back.
+    struct WorkIn {
+        std::unique_ptr<engine::Engine>& engine;
+        fs::path before = fs::current_path();
+        WorkIn(std::unique_ptr<engine::Engine>& e, const fs::path& dir) : engine(e) { fs::current_path(dir); }
+        ~WorkIn() {
+            engine.reset();
+            fs::current_path(before);
+        }
+    } workIn(eng, root.path());
+    dataDir = "data";
+    NewRun();
+    EXPECT_TRUE(fs::path(ImageCache::Folder()).is_absolute());
+    Load({server.Url("/img/banner.png?17")});
+    ASSERT_EQ(ReadFile(cacheDir + "/banner_17.png"), png);
+    NewRun();
+    auto& host = Load({server.Url("/img/banner.png?17")});
+    ASSERT_EQ(host.results.size(), 1u);
+    EXPECT_EQ(host.results[0].texture->width, 32);
+    EXPECT_EQ(host.agains, 0) << "the cache file was read, not taken for unreadable";
+    EXPECT_EQ(server.Hits("/img/banner.png"), 1) << "the second run reads its file";
+    EXPECT_EQ(ReadFile(cacheDir + "/banner_17.png"), png);
 }
 
 TEST_F(ImageCacheTest, WithoutADataDirectoryImagesComeFromTheNetworkAndNothingIsWritten) {
