@@ -27,6 +27,12 @@ void Show(const Ref<GameObject>& go, bool on) {
     if (go) go->SetActive(on);
 }
 
+// The picture of a star button that takes the chosen face: its target graphic,
+// else an Image on the button's own object.
+engine::Image* StarFace(const engine::Button& star) {
+    return star.targetGraphic ? star.targetGraphic.Get() : star.GetComponent<engine::Image>();
+}
+
 void CheckData(const AdsPersonlize& s, std::vector<std::string>& faults) {
     const auto need = [&faults](const Ref<GameObject>& go, const char* field) {
         if (!go) faults.push_back(std::string(field) + ": no object set");
@@ -42,8 +48,13 @@ void CheckData(const AdsPersonlize& s, std::vector<std::string>& faults) {
     need(s.loadingBar, "loadingBar");
     if (s.continueBg && !s.continueBg->GetComponent<engine::Image>())
         faults.push_back("continueBg: object \"" + s.continueBg->name() + "\" has no Image to tint");
-    for (size_t i = 0; i < s.rateUsSTarBtnz.size(); ++i)
-        if (!s.rateUsSTarBtnz[i]) faults.push_back("rateUsSTarBtnz: entry " + std::to_string(i) + " is not set");
+    for (size_t i = 0; i < s.rateUsSTarBtnz.size(); ++i) {
+        const Ref<engine::Button>& star = s.rateUsSTarBtnz[i];
+        if (!star) faults.push_back("rateUsSTarBtnz: entry " + std::to_string(i) + " is not set");
+        else if (!StarFace(*star))
+            faults.push_back("rateUsSTarBtnz: entry " + std::to_string(i) + " (\"" + star->name() +
+                             "\") has no Image to show the chosen star");
+    }
 }
 
 }  // namespace
@@ -72,7 +83,14 @@ void AdsPersonlize::reflect(engine::Reflection<AdsPersonlize>& r) {
         .op("OnClickPrivacyPolicy", &AdsPersonlize::OnClickPrivacyPolicy)
         .op("RateUsPanel", &AdsPersonlize::RateUsPanel)
         .op("Cancel", &AdsPersonlize::Cancel)
-        .check(&CheckData);
+        .check(&CheckData)
+        // The choice starts as non-personalised and only the panel's buttons change
+        // it: a scene that set it could store a personalised consent never given.
+        .check([](const AdsPersonlize& s, std::vector<std::string>& faults) {
+            if (s.npaTempValue != 1)
+                faults.push_back("npaTempValue: chosen on the consent panel and starts at 1 (non-personalised); "
+                                 "scene data cannot set it");
+        });
 }
 
 void AdsPersonlize::Start() {
@@ -137,8 +155,7 @@ void AdsPersonlize::RateUsPanel(int buttonNo) {
         const Ref<engine::Button>& star = rateUsSTarBtnz[i];
         if (!star) continue;
         if (i < chosen) {
-            engine::Image* face = star->targetGraphic ? star->targetGraphic.Get() : star->GetComponent<engine::Image>();
-            if (face) face->sprite = yellowStarSprite;
+            if (engine::Image* face = StarFace(*star)) face->sprite = yellowStarSprite;
         }
         star->SetInteractable(false);
     }

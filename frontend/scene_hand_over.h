@@ -1,6 +1,6 @@
 // SceneHandOver: loads a named scene after a delay of scaled time, counted from the
-// component's start. The placeholder start-up scene uses it to hand over to the
-// main menu by itself, so that a run without any tap reaches the menu.
+// component's start, so that a scene placed in front of another reaches it
+// without any tap.
 #pragma once
 
 #include <string>

@@ -54,7 +54,8 @@ std::string ConsentDoc(const std::string& gameTitle, bool tollvik, const std::st
           {"name": "Plain", "rect": {"size": [10, 10]}}
         ]},
         {"name": "RateUs", "rect": {"size": [900, 500]}, "children": [)" + stars + R"(,
-          {"name": "Thanks", "active": false, "rect": {"size": [400, 40]}}
+          {"name": "Thanks", "active": false, "rect": {"size": [400, 40]}},
+          {"name": "Bare", "rect": {"size": [80, 80]}, "components": [{"type": "Button"}]}
         ]},
         {"name": "Loading", "active": false, "rect": {"size": [400, 40]}}
       ]}
@@ -101,6 +102,29 @@ TEST_F(Consent, HandOverDelaysRunOnScaledTime) {
     engine::Time::SetTimeScale(0.5f);
     ExpectHandOverAfter(2);
     engine::Time::SetTimeScale(1);
+}
+
+TEST_F(Consent, TheButtonsDelaysRunOnScaledTimeToo) {
+    struct Case {
+        const char* name;
+        void (*press)(AdsPersonlize&);
+        double leavesAfter;  // seconds of real time at half speed
+    };
+    const Case cases[] = {
+        {"three stars: 1.5 s, then 1 s", [](AdsPersonlize& c) { c.RateUsPanel(3); }, 5},
+        {"five stars", [](AdsPersonlize& c) { c.RateUsPanel(5); }, 2},
+        {"cancel", [](AdsPersonlize& c) { c.Cancel(); }, 2},
+        {"continue", [](AdsPersonlize& c) { c.Continue(); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(EnterConsent());
+        ASSERT_NO_FATAL_FAILURE(DropStartHandOver());
+        engine::Time::SetTimeScale(0.5f);
+        c.press(*consent());
+        ExpectHandOverAfter(c.leavesAfter);
+        engine::Time::SetTimeScale(1);
+    }
 }
 
 TEST_F(Consent, ContinueStoresTheLastChoiceAndBothConfirmations) {
@@ -246,13 +270,13 @@ TEST_F(Consent, EveryHandOverSchedulesALoadAndTheFirstToFireReplacesTheScene) {
 }
 
 TEST(AdsPersonlizeData, EveryReferenceOfTheConsentScreenMustBeSet) {
-    const std::string starRefs = R"(["Privacy/RateUs/S1"])";
-    const std::string complete = R"(
-        "rateUsPanel": "Privacy/RateUs", "rateUsSTarBtnz": )" + starRefs + R"(,
+    const std::string others = R"(
+        "rateUsPanel": "Privacy/RateUs",
         "thankxForFeedBackText": "Privacy/RateUs/Thanks", "yellowStarSprite": "yellow",
         "AdPanel": "Privacy/AdPanel", "Personlisedbar": "Privacy/AdPanel/PBar", "Unpersonlisedbar": "Privacy/AdPanel/UBar",
         "AcceptText": "Privacy/AdPanel/Accept", "DeclineText": "Privacy/AdPanel/Decline",
         "loadingBar": "Privacy/Loading")";
+    const std::string complete = others + R"(, "rateUsSTarBtnz": ["Privacy/RateUs/S1"])";
     struct Case {
         std::string fields;
         std::string fault;
@@ -263,6 +287,11 @@ TEST(AdsPersonlizeData, EveryReferenceOfTheConsentScreenMustBeSet) {
         {R"("continueBg": "Privacy/AdPanel/Continue")", "AdsPersonlize.AdPanel: no object set"},
         {R"("continueBg": "Privacy/AdPanel/Continue")", "AdsPersonlize.rateUsPanel: no object set"},
         {R"("continueBg": "Privacy/AdPanel/Continue")", "AdsPersonlize.loadingBar: no object set"},
+        {others + R"(, "continueBg": "Privacy/AdPanel/Continue", "rateUsSTarBtnz": ["Privacy/RateUs/S1", "Privacy/RateUs/Bare"])",
+         "AdsPersonlize.rateUsSTarBtnz: entry 1 (\"Bare\") has no Image"},
+        // A consent the player never gave must not come from the scene.
+        {complete + R"(, "continueBg": "Privacy/AdPanel/Continue", "npaTempValue": 0)",
+         "AdsPersonlize.npaTempValue: chosen on the consent panel"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

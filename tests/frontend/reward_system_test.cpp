@@ -77,6 +77,8 @@ TEST_F(RewardSystemTest, AFirstClaimPaysDayZeroAndTheVideoPaysItAgain) {
     PayVideo("DailyReward2x");  // it never looks at the claim: every video pays
     EXPECT_EQ(p.GetInt("Coins"), 300);
 
+    // A claimed day's face is plain white again, whatever tint it had.
+    TileImage(0).SetColor({0.9f, 0.6f, 0.2f, 0.5f});
     Reopen();
     EXPECT_EQ(TileText(0), "CLAIMED");
     EXPECT_EQ(TileImage(0).color, (engine::Color{1, 1, 1, 1}));

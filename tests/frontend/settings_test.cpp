@@ -63,6 +63,35 @@ TEST_F(SettingsTest, TheStoredVolumeShowsOnTheSliderAndItsMovesAreStoredAndAppli
     EXPECT_EQ(TextAt(kS + "/Percentage"), "50");
 }
 
+// The menu applies the stored volume at its own start; the panel applies it again
+// when it first opens, and writes it to the debug log.
+TEST_F(SettingsTest, OpeningThePanelAppliesTheStoredVolumeAgainAndLogsIt) {
+    ASSERT_NO_FATAL_FAILURE(Boot(2048, "2026-12-22T10:00:00", [](Prefs& p) {
+        p.SetInt("Start", 1);
+        p.SetString("RewardDay", "Tuesday");
+        p.SetFloat("Volume", 0.25f);
+        p.SetString("Quality", "Low");
+    }));
+    ASSERT_FALSE(Active(kS));
+    engine::AudioListener::SetVolume(0.9f);  // changed since the menu started
+    auto volumeLines = [this] {
+        std::vector<std::string> lines;
+        for (const auto& e : eng->platform().log.entries())
+            if (e.text.rfind("Volume", 0) == 0) lines.push_back(e.text);
+        return lines;
+    };
+    const size_t before = volumeLines().size();
+    ASSERT_TRUE(Press("Canvas/ToonBabyMainMenu/SettingsButton"));
+    Frames(1);
+    ASSERT_TRUE(Active(kS));
+    EXPECT_FLOAT_EQ(engine::AudioListener::volume(), 0.25f);
+    EXPECT_FLOAT_EQ(slider().value, 0.25f);
+    EXPECT_EQ(TextAt(kS + "/Percentage"), "25");
+    const auto lines = volumeLines();
+    ASSERT_EQ(lines.size(), before + 1) << ::testing::PrintToString(lines);
+    EXPECT_NE(lines.back().find("0.25"), std::string::npos) << lines.back();
+}
+
 // Faces of the low, medium and high buttons after the press.
 struct Pressed {
     const char* button;  // empty: none, only the panel's start

@@ -1,6 +1,7 @@
 // The lucky wheel on the game's own MainMenu scene: every stop of the disc lands
-// on a segment and pays its prize, the one-hour cooldown, the day-change spin,
-// the videos through the real reward dispatch, and the wheel's data rules.
+// on a segment and pays its prize, the spinning and prize sounds, the one-hour
+// cooldown and when its timer runs, the day-change spin, the videos through the
+// real reward dispatch, and the wheel's data rules.
 #include "frontend/spin_wheel.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "engine/data/scene_loader.h"
 #include "engine/physics/collider_2d.h"
 #include "engine/physics/physics.h"
+#include "engine/ui/audio_backend.h"
+#include "engine/ui/audio_clips.h"
+#include "engine/ui/audio_source.h"
 #include "engine/ui/button.h"
 #include "frontend/spin_arrow.h"
 #include "sdk/analytics.h"
@@ -51,6 +55,45 @@ protected:
     int Coins() { return engine::prefs().GetInt("Coins"); }
     bool SpinButtonInteractable() { return Obj(kP + "/SpinButton").GetComponent<engine::Button>()->interactable; }
     float DiscAngle() { return Obj(kP + "/Wheel").transform().eulerAngles().z; }
+    // Frames until the prize panel shows (at most as long as the longest spin and a bit).
+    bool TurnUntilPaid() {
+        for (int frames = 0; frames < 400 && !Active(kP + "/CongratePanel"); ++frames) Frames(1);
+        return Active(kP + "/CongratePanel");
+    }
+};
+
+// Records what the panel's sound source asks of the audio backend, by verb and clip.
+class PanelSound final : public engine::AudioBackend {
+public:
+    explicit PanelSound(uint64_t source) : source_(source) {
+        engine::AudioBackend::Install(this);
+        // The shipped spinning sound lasts 3 s: a spin of 15 (2.5 s) stops while it plays.
+        engine::AudioClips::SetLength("wheel_spin", 3.0f);
+        engine::AudioClips::SetLength("congrats", 1.5f);
+    }
+    ~PanelSound() override {
+        engine::AudioBackend::Install(nullptr);
+        engine::AudioClips::Clear();
+    }
+    std::vector<std::string> calls;
+
+    void Play(uint64_t s, const std::string& clip, float, bool loop) override {
+        if (s == source_) calls.push_back("play " + clip + (loop ? " loop" : ""));
+    }
+    void Pause(uint64_t s) override {
+        if (s == source_) calls.push_back("pause");
+    }
+    void Resume(uint64_t s) override {
+        if (s == source_) calls.push_back("resume");
+    }
+    void Stop(uint64_t s) override {
+        if (s == source_) calls.push_back("stop");
+    }
+    void SetVolume(uint64_t, float) override {}
+    void SetMasterVolume(float) override {}
+
+private:
+    uint64_t source_;
 };
 
 // A seed whose first draw of the wheel's range gives `start`.
@@ -124,6 +167,51 @@ TEST_F(SpinWheelTest, EveryStartValueStopsOnOneSegmentAndPaysItsPrize) {
         Frames(60);
         EXPECT_EQ(Coins(), 7 + prize);  // one prize per spin
     }
+}
+
+TEST_F(SpinWheelTest, TheSpinningSoundGivesWayToThePrizeSoundOnceAndComesBackForTheNextSpin) {
+    ASSERT_NO_FATAL_FAILURE(OpenWheel("2026-12-22T10:00:00", 2, 30000));
+    PanelSound sound(Obj(kPanel).GetComponent<engine::AudioSource>()->InstanceId());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        sound.calls.clear();
+        engine::random().Seed(SeedFor(15));
+        ASSERT_TRUE(Press(kP + "/SpinButton"));
+        EXPECT_EQ(sound.calls, (std::vector<std::string>{"play wheel_spin"}));
+        ASSERT_TRUE(TurnUntilPaid());
+        // The spinning sound is cut off and the prize sound plays once, not looping.
+        EXPECT_EQ(sound.calls, (std::vector<std::string>{"play wheel_spin", "stop", "play congrats"}));
+        ASSERT_TRUE(Press(kP + "/CongratePanel/CloseButton"));
+    }
+}
+
+TEST_F(SpinWheelTest, TheTimerRunsOnlyWhileThePanelIsOpenAndStartsAgainAfterEveryPrize) {
+    ASSERT_NO_FATAL_FAILURE(OpenWheel("2026-12-22T10:59:58", 0, 36000));
+    EXPECT_EQ(TextAt(kP + "/TimeMainText/TimeLeft"), "0:0:2");
+
+    // Closed, the wheel gives nothing when the hour is up.
+    ASSERT_TRUE(Press(kP + "/BackButton"));
+    ASSERT_FALSE(Active(kPanel));
+    Seconds(5);
+    EXPECT_EQ(Spins(), 0);
+
+    // Opened again, its first tick finds the hour over.
+    ASSERT_TRUE(Press("Canvas/ToonBabyMainMenu/Wheel"));
+    ASSERT_TRUE(Active(kPanel));
+    EXPECT_EQ(Spins(), 1);
+    EXPECT_TRUE(Active(kP + "/SpinButton"));
+    EXPECT_FALSE(Active(kP + "/TimeMainText"));
+    Seconds(1.5);  // its next tick sees the spin held and ends the timer
+
+    // The prize starts it again: the countdown to the next spin runs from this spin.
+    engine::random().Seed(SeedFor(15));
+    ASSERT_TRUE(Press(kP + "/SpinButton"));
+    ASSERT_TRUE(TurnUntilPaid());
+    EXPECT_EQ(Spins(), 0);
+    EXPECT_TRUE(Active(kP + "/TimeMainText"));
+    EXPECT_FALSE(Active(kP + "/SpinButton"));
+    EXPECT_TRUE(Active(kP + "/OtherPanel"));
+    EXPECT_EQ(TextAt(kP + "/TimeMainText/TimeLeft").rfind("0:59:", 0), 0u) << TextAt(kP + "/TimeMainText/TimeLeft");
 }
 
 // The timer with no spin held, by the time of day and the last spin's.
