@@ -18,6 +18,7 @@
 #include "game/set_ik_left.h"
 #include "game/set_ik_right.h"
 #include "game/sky_controller.h"
+#include "tests/game/game_scenes_fixture.h"
 #include "tests/game/small_scene_fixture.h"
 
 namespace {
@@ -226,6 +227,42 @@ TEST_F(SkyControllerTest, ATapFiresSunWhenItCanAndPlaysItsSound) {
 }
 
 // Each behaviour's data rule: what it fetches from its own object, or the ends it needs.
+// Where the game's scenes carry their dressing: clouds over the start-up screen,
+// the menu, the streets and the court; a sun over the menu's nursery window, the
+// streets and the court; walkers on the streets and around the court.
+class DressingPlacementTest : public game_test::GameScenesTest {
+public:
+    DressingPlacementTest() : GameScenesTest(1) {}
+    template <class T>
+    int Live() {
+        int n = 0;
+        eng.ForEachObject([&](engine::GameObject& go) {
+            if (go.GetComponent<T>()) ++n;
+        });
+        return n;
+    }
+};
+
+TEST_F(DressingPlacementTest, EverySceneCarriesItsCloudsSkyAndWalkers) {
+    struct Case {
+        const char* scene;
+        bool clouds, sky, walkers;
+    };
+    const Case cases[] = {
+        {"Start", true, false, false},
+        {"MainMenu", true, true, false},
+        {"GamePlay", true, true, true},
+        {"BasketBall Scene", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(eng.LoadSceneNow(c.scene));
+        EXPECT_EQ(Live<game::CloudMove>() > 0, c.clouds);
+        EXPECT_EQ(Live<game::SkyController>() > 0, c.sky);
+        EXPECT_EQ(Live<game::AudienceMove>() > 0, c.walkers);
+    }
+}
+
 TEST(SceneDressingData, MissingPiecesAreFaults) {
     struct Case { const char* what; std::string doc; std::string fault; };
     const Case cases[] = {
