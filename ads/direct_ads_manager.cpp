@@ -137,7 +137,15 @@ void DirectAdsManager::Start() {
         RequestRewardedVideo();
     }
     RequestRewardedInterstitialVideo();
-    sdk::analytics().Initialize();
+    sdk::analytics().CheckDependencies([self = Self(this)](sdk::DependencyStatus status) {
+        sdk::analytics().SetCollectionEnabled(true);
+        if (status != sdk::DependencyStatus::Available) {
+            engine::LogError(std::string("Could not resolve all analytics dependencies: ") +
+                             sdk::DependencyStatusName(status));
+            return;
+        }
+        if (DirectAdsManager* live = self.Live()) live->analyticsApp = sdk::Analytics::DefaultApp();
+    });
 }
 
 const std::string& DirectAdsManager::InterstitialUnit(int slot) const {

@@ -51,6 +51,7 @@ public:
     engine::Ref<engine::Text> statusText;                // shows the latest status message; optional
     engine::ActionList OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdClosedEvent;
     int NpaValue = 1;  // stored consent read at start; 1 asks for non-personalised ads
+    std::string analyticsApp;  // the analytics default app, once its start-up check found everything
 
     BannerAdSizes bannerAdsize = BannerAdSizes::StandardBanner_320x50;
     sdk::direct::AdPosition bannerAdPosition = sdk::direct::AdPosition::Bottom;

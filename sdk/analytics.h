@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,12 @@ struct AnalyticsEvent {
     AnalyticsParams params;
 };
 
+// What the start-up check finds; only Available means the service has all it needs.
+enum class DependencyStatus { Available, UnavailableMissing, UnavailableUpdateRequired, UnavailableOther };
+const char* DependencyStatusName(DependencyStatus status);
+// The status a name gives (as DependencyStatusName writes it), or nothing.
+std::optional<DependencyStatus> ParseDependencyStatus(std::string_view name);
+
 class Analytics {
 public:
     static constexpr const char* kFileName = "analytics.ndjson";
@@ -36,10 +45,19 @@ public:
     // `files` null: events are kept in memory only. Keeps the last `keep` events.
     Analytics(engine::Journal& journal, engine::Files* files, size_t keep = 20000);
 
-    // The service's start-up check; the stand-in always finds its dependencies.
-    void Initialize();
-    bool initialized() const { return initializeCalls_ > 0; }
-    int initializeCalls() const { return initializeCalls_; }
+    // The service's start-up check of what it needs on the device: `done` gets the
+    // status in a later frame, through the engine's main-thread queue (the check
+    // ends off the caller's stack). The stand-in finds `dependencyStatus`.
+    void CheckDependencies(std::function<void(DependencyStatus)> done);
+    int dependencyChecks() const { return dependencyChecks_; }
+    DependencyStatus dependencyStatus = DependencyStatus::Available;
+
+    // Data collection, switched on by the game once the check has ended. Events are
+    // recorded either way: the stand-in only keeps the switch.
+    void SetCollectionEnabled(bool on) { collectionEnabled_ = on; }
+    bool collectionEnabled() const { return collectionEnabled_; }
+    // The handle of the service's default app.
+    static std::string DefaultApp() { return "[DEFAULT]"; }
 
     // Records one event at once: nothing is queued, validated or deduplicated.
     void LogEvent(std::string name, AnalyticsParams params);
@@ -57,11 +75,14 @@ private:
     engine::Files* files_;
     size_t keep_;
     std::deque<AnalyticsEvent> events_;
-    int initializeCalls_ = 0;
+    int dependencyChecks_ = 0;
+    bool collectionEnabled_ = false;
     bool appendFailed_ = false;  // reported once, then events stay in memory only
 };
 
-// The analytics service of the current engine, made on its first use. It belongs
+// The analytics service of the current engine, made on its first use; the run
+// config's "analytics": {"dependencies": NAME} sets what its start-up check finds
+// (Available when absent). It belongs
 // to that engine: an engine made later gets a fresh service, even at the address
 // of a gone one.
 Analytics& analytics();

@@ -54,7 +54,7 @@ TEST_F(Direct, StartUpRequestsEverySlotInTurnTheAppOpenAdAndStartsAnalytics) {
     keys::Set(keys::Npa, 0);
     auto go = GameObject::Create("AdsManager");
     auto* direct = go->AddComponent<DirectAdsManager>();
-    EXPECT_FALSE(sdk::analytics().initialized());
+    EXPECT_EQ(sdk::analytics().dependencyChecks(), 0);
     Step(1);
     EXPECT_EQ(NewLog(), (Lines{
                             "<color=red>Request: </color> 0",
@@ -77,7 +77,37 @@ TEST_F(Direct, StartUpRequestsEverySlotInTurnTheAppOpenAdAndStartsAnalytics) {
     EXPECT_EQ(DirectAdsManager::rewardInterBasedVideoNo, 0);
     EXPECT_EQ(engine::device().sleepTimeout(), engine::SleepTimeout::NeverSleep);
     EXPECT_EQ(direct->NpaValue, 0);
-    EXPECT_TRUE(sdk::analytics().initialized());
+    EXPECT_EQ(sdk::analytics().dependencyChecks(), 1);
+}
+
+TEST_F(Direct, TheAnalyticsCheckSwitchesCollectionOnAndKeepsTheAppOnlyWhenAllIsThere) {
+    struct Case {
+        sdk::DependencyStatus status;
+        const char* app;
+        const char* errorLine;  // empty: none
+    };
+    const Case cases[] = {
+        {sdk::DependencyStatus::Available, "[DEFAULT]", ""},
+        {sdk::DependencyStatus::UnavailableMissing, "", "Could not resolve all analytics dependencies: UnavailableMissing"},
+        {sdk::DependencyStatus::UnavailableOther, "", "Could not resolve all analytics dependencies: UnavailableOther"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sdk::DependencyStatusName(c.status));
+        sdk::analytics().SetCollectionEnabled(false);
+        sdk::analytics().dependencyStatus = c.status;
+        auto go = GameObject::Create("AdsManager");
+        auto* direct = go->AddComponent<DirectAdsManager>();
+        const uint64_t mark = eng().platform().journal.Next().seq;
+        Step(2);
+        EXPECT_TRUE(sdk::analytics().collectionEnabled());
+        EXPECT_EQ(direct->analyticsApp, c.app);
+        std::vector<std::string> errors;
+        for (const auto& e : eng().platform().log.Since(mark))
+            if (e.level == engine::LogLevel::Error && e.text.find("analytics") != std::string::npos) errors.push_back(e.text);
+        EXPECT_EQ(errors, *c.errorLine ? std::vector<std::string>{c.errorLine} : std::vector<std::string>{});
+        engine::Destroy(go.Get());
+        Step(1);
+    }
 }
 
 TEST_F(Direct, UnitsLeftEmptyInTheSceneComeFromTheSettingsAndSceneUnitsWin) {

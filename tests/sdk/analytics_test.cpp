@@ -92,15 +92,46 @@ TEST(AnalyticsEvents, KeepsOnlyTheLatestInMemory) {
     EXPECT_EQ(Names(a.Since(0)), (std::vector<std::string>{"B", "C"}));
 }
 
-TEST(AnalyticsEvents, InitializeIsRecorded) {
-    engine::Journal journal;
-    Analytics a(journal, nullptr);
-    EXPECT_FALSE(a.initialized());
+TEST(AnalyticsStartUp, TheDependencyCheckEndsInALaterFrameWithTheStatusAndEventsAreTakenMeanwhile) {
+    engine::Engine eng(Quiet());
+    auto& a = sdk::analytics();
+    a.dependencyStatus = sdk::DependencyStatus::UnavailableUpdateRequired;
+    std::vector<sdk::DependencyStatus> ended;
+    a.CheckDependencies([&](sdk::DependencyStatus s) { ended.push_back(s); });
     a.LogEvent("Early", {});  // events are taken whatever the service's state
-    a.Initialize();
-    EXPECT_TRUE(a.initialized());
-    EXPECT_EQ(a.initializeCalls(), 1);
+    EXPECT_TRUE(ended.empty());
+    EXPECT_EQ(a.dependencyChecks(), 1);
+    eng.Frame(1.0 / 60);
+    EXPECT_EQ(ended, (std::vector<sdk::DependencyStatus>{sdk::DependencyStatus::UnavailableUpdateRequired}));
     EXPECT_EQ(a.events().size(), 1u);
+}
+
+TEST(AnalyticsStartUp, TheRunConfigSetsWhatTheCheckFinds) {
+    struct Case {
+        const char* config;
+        sdk::DependencyStatus status;
+        bool error;
+    };
+    const Case cases[] = {
+        {R"({})", sdk::DependencyStatus::Available, false},
+        {R"({"analytics": {"dependencies": "UnavailableMissing"}})", sdk::DependencyStatus::UnavailableMissing, false},
+        {R"({"analytics": {"dependencies": "Available"}})", sdk::DependencyStatus::Available, false},
+        {R"({"analytics": {"dependencies": "missing"}})", sdk::DependencyStatus::Available, true},
+        {R"({"analytics": {"dependencies": 3}})", sdk::DependencyStatus::Available, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.config);
+        engine::EngineConfig config = Quiet();
+        config.raw = nlohmann::json::parse(c.config);
+        engine::Engine eng(config);
+        EXPECT_EQ(sdk::analytics().dependencyStatus, c.status);
+        bool error = false;
+        for (const auto& e : eng.platform().log.Since(0)) error = error || e.level == engine::LogLevel::Error;
+        EXPECT_EQ(error, c.error);
+    }
+    for (auto s : {sdk::DependencyStatus::Available, sdk::DependencyStatus::UnavailableMissing,
+                   sdk::DependencyStatus::UnavailableUpdateRequired, sdk::DependencyStatus::UnavailableOther})
+        EXPECT_EQ(sdk::ParseDependencyStatus(sdk::DependencyStatusName(s)), s);
 }
 
 TEST(AnalyticsJsonLine, HasTheMembersInOrder) {
@@ -176,8 +207,10 @@ TEST(AnalyticsService, EachEngineRunStartsAfresh) {
         engine::Engine eng(Quiet());
         if (run == 1) eng.Frame(1.0 / 60);
         EXPECT_TRUE(sdk::analytics().events().empty()) << "run " << run;
-        EXPECT_FALSE(sdk::analytics().initialized()) << "run " << run;
-        sdk::analytics().Initialize();
+        EXPECT_EQ(sdk::analytics().dependencyChecks(), 0) << "run " << run;
+        EXPECT_FALSE(sdk::analytics().collectionEnabled()) << "run " << run;
+        sdk::analytics().CheckDependencies(nullptr);
+        sdk::analytics().SetCollectionEnabled(true);
         sdk::analytics().LogEvent("Run", {{"n", std::to_string(run)}});
         EXPECT_EQ(sdk::analytics().events().front().stamp.seq, 1u) << "run " << run;
     }
