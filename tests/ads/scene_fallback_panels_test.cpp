@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/home_screen.h"
+#include "ads/direct_ads_manager.h"
 #include "ads/home_screen1.h"
 #include "engine/data/scene_loader.h"
 #include "engine/render/ui_layout.h"
@@ -51,7 +52,7 @@ TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
     }
 }
 
-TEST(SceneWaitingPanel, EverySceneGivesBothControllersOneFullScreenPanelThatStartsHidden) {
+TEST(SceneWaitingPanel, EverySceneGivesEveryControllerOneFullScreenPanelThatStartsHidden) {
     const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
     for (const char* name : {"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"}) {
         SCOPED_TRACE(name);
@@ -62,11 +63,14 @@ TEST(SceneWaitingPanel, EverySceneGivesBothControllersOneFullScreenPanelThatStar
         ASSERT_NE(ads, nullptr);
         auto* home = ads->GetComponent<HomeScreen>();
         auto* menu = ads->GetComponent<HomeScreen1>();
+        auto* direct = ads->GetComponent<DirectAdsManager>();
         ASSERT_NE(home, nullptr);
         ASSERT_NE(menu, nullptr);
+        ASSERT_NE(direct, nullptr);
         engine::GameObject* panel = home->watchAdPanel.Get();
         ASSERT_NE(panel, nullptr) << "the gameplay interstitial's wait has a panel to show";
         EXPECT_EQ(menu->watchAdPanel.Get(), panel);
+        EXPECT_EQ(direct->loadingAdvertPanel.Get(), panel) << "the direct network's interstitial waits behind it too";
         EXPECT_EQ(panel->Path(), "AdsManager/WatchAdPanel") << "kept with the ads object across scenes";
         EXPECT_FALSE(panel->activeSelf());
         const auto covers = engine::render::CanvasRectOf(*panel);
