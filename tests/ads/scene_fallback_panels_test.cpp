@@ -24,7 +24,9 @@
 namespace ads {
 namespace {
 
-TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
+// Runs `check` on the ads object of every scene file of the game, loaded as is.
+template <class F>
+void ForEachScenesAdsObject(F&& check) {
     const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
     for (const char* name : {"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"}) {
         SCOPED_TRACE(name);
@@ -34,7 +36,13 @@ TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
         EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
         engine::GameObject* ads = scene->Find("AdsManager");
         ASSERT_NE(ads, nullptr);
-        auto* menu = ads->GetComponent<HomeScreen1>();
+        check(*ads);
+    }
+}
+
+TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
+    ForEachScenesAdsObject([](engine::GameObject& ads) {
+        auto* menu = ads.GetComponent<HomeScreen1>();
         ASSERT_NE(menu, nullptr);
         ASSERT_EQ(menu->fallbackPanels.size(), 1u);
         engine::GameObject* panel = menu->fallbackPanels[0].Get();
@@ -49,21 +57,14 @@ TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {
         EXPECT_EQ(panel->rect->pivot.y, 0);
         EXPECT_EQ(panel->rect->size.x, 300);
         EXPECT_EQ(panel->rect->size.y, 250);
-    }
+    });
 }
 
 TEST(SceneWaitingPanel, EverySceneGivesEveryControllerOneFullScreenPanelThatStartsHidden) {
-    const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-    for (const char* name : {"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> faults;
-        auto scene = loader.Load(name, faults);
-        ASSERT_NE(scene, nullptr) << ::testing::PrintToString(faults);
-        engine::GameObject* ads = scene->Find("AdsManager");
-        ASSERT_NE(ads, nullptr);
-        auto* home = ads->GetComponent<HomeScreen>();
-        auto* menu = ads->GetComponent<HomeScreen1>();
-        auto* direct = ads->GetComponent<DirectAdsManager>();
+    ForEachScenesAdsObject([](engine::GameObject& ads) {
+        auto* home = ads.GetComponent<HomeScreen>();
+        auto* menu = ads.GetComponent<HomeScreen1>();
+        auto* direct = ads.GetComponent<DirectAdsManager>();
         ASSERT_NE(home, nullptr);
         ASSERT_NE(menu, nullptr);
         ASSERT_NE(direct, nullptr);
@@ -82,7 +83,7 @@ TEST(SceneWaitingPanel, EverySceneGivesEveryControllerOneFullScreenPanelThatStar
         auto* image = panel->GetComponent<engine::Image>();
         ASSERT_NE(image, nullptr);
         EXPECT_TRUE(image->raycastTarget) << "the game below takes no taps while the ad is coming";
-    }
+    });
 }
 
 class GamePlayFallback : public game_test::GamePlayTest {
