@@ -5,7 +5,6 @@
 #pragma once
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "engine/core/ref.h"
@@ -59,11 +58,9 @@ void RegisterInterstitialHandlers(Controller& controller) {
 // One interstitial shown: raises `counter` by one, saves the store at once, and
 // sends `event` with "Mode" = `mode` and `countParam` = the new count in decimal.
 // A count at the largest integer stays there rather than wrapping negative.
-inline void CountShownInterstitial(const game::keys::Key& counter, const char* event, const char* mode,
+inline void CountShownInterstitial(const game::keys::IntKey& counter, const char* event, const char* mode,
                                    const char* countParam) {
-    const int stored = game::keys::GetInt(counter);
-    const int count = stored < INT_MAX ? stored + 1 : stored;
-    game::keys::Set(counter, count);
+    const int count = game::keys::Add(counter, 1);
     engine::prefs().Save();
     sdk::analytics().LogEvent(event, {{"Mode", mode}, {countParam, game::keys::Decimal(count)}});
 }

@@ -1,7 +1,6 @@
 #include "ads/reward_dispatch.h"
 
 #include <array>
-#include <climits>
 #include <string>
 
 #include "ads/home_screen.h"
@@ -58,10 +57,7 @@ void GiveReward() {
     }
     HomeScreen::rewardString = "";
 
-    // The count stops at the largest integer rather than turning negative.
-    const int stored = game::keys::GetInt(game::keys::Reward);
-    const int count = stored < INT_MAX ? stored + 1 : stored;
-    game::keys::Set(game::keys::Reward, count);
+    const int count = game::keys::Add(game::keys::Reward, 1);  // stops at the largest integer
     engine::prefs().Save();
     sdk::analytics().LogEvent("RewardedAdCalls", {{"Mode", "Rewarded"}, {"RewardAdCounetr", game::keys::Decimal(count)}});
 }

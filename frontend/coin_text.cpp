@@ -1,7 +1,6 @@
 #include "frontend/coin_text.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 
 #include "game/state_keys.h"
@@ -9,14 +8,6 @@
 namespace frontend {
 
 namespace keys = game::keys;
-
-int AddCoins(int64_t amount) {
-    int64_t coins = static_cast<int64_t>(keys::GetInt(keys::Coins)) + amount;
-    if (coins > INT_MAX) coins = INT_MAX;
-    if (coins < INT_MIN) coins = INT_MIN;
-    keys::Set(keys::Coins, static_cast<int>(coins));
-    return static_cast<int>(coins);
-}
 
 bool ParseDecimal(std::string_view text, double& out) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);

@@ -1,7 +1,6 @@
 #include "frontend/main_menu.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -302,7 +301,7 @@ void MainMenu::UnlockLevelYes() {
         Show(notEnoughPanelLevel, true);
         return;
     }
-    AddCoins(-static_cast<int64_t>(price));
+    keys::Add(keys::Coins, -static_cast<int64_t>(price));
     keys::Unlock(levelIndex);
     keys::Set(keys::Level, levelIndex);
     UpdateText();
@@ -390,7 +389,7 @@ void MainMenu::DoubleCoins() { RequestRewardedAd("DoubleCoinsMenu", "DoubleCoins
 void MainMenu::GiveRewardCoinsAfterRewardAdComplete(int amount) {
     Show(congratePanel, true);
     CoinReward = amount;
-    SetText(coinsText, keys::Decimal(AddCoins(amount)));
+    SetText(coinsText, keys::Decimal(keys::Add(keys::Coins, amount)));
     SetText(congrateMsg, keys::Decimal(amount));
 }
 
@@ -402,16 +401,15 @@ void MainMenu::DoubleRewardCoins() {
         engine::LogWarning("MainMenu.DoubleRewardCoins: the reward panel shows no decimal number; nothing paid");
         return;
     }
-    const double whole = std::trunc(shown);
-    const int64_t paid = whole > INT_MAX ? INT_MAX : whole < INT_MIN ? INT_MIN : static_cast<int64_t>(whole);
-    SetText(coinsText, keys::Decimal(AddCoins(paid)));
+    const int paid = keys::WholeNumber(shown);
+    SetText(coinsText, keys::Decimal(keys::Add(keys::Coins, paid)));
     SetText(congrateMsg, ShortestDecimal(2 * shown));
 }
 
 void MainMenu::RewardCoinsFree() { DoubleRewardCoins(); }
 
 void MainMenu::RewardCoins() {
-    AddCoins(kFreeCoins);
+    keys::Add(keys::Coins, kFreeCoins);
     UpdateText();
 }
 

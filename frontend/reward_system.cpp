@@ -131,7 +131,7 @@ bool RewardSystem::TodaysPoints(int& points, const char* caller) const {
 void RewardSystem::Claim() {
     int points = 0;
     if (!TodaysPoints(points, "Claim")) return;
-    const int coins = AddCoins(points);
+    const int coins = keys::Add(keys::Coins, points);
     if (congratesText) congratesText->SetText(keys::Decimal(points));
     if (coinsText) coinsText->SetText(keys::Decimal(coins));
     if (congratesPanel) congratesPanel->SetActive(true);
@@ -154,7 +154,7 @@ void RewardSystem::WatchAdToDoubleCoins() {
 void RewardSystem::RewardDoubleCoins() {
     int points = 0;
     if (!TodaysPoints(points, "RewardDoubleCoins")) return;
-    const int coins = AddCoins(points);
+    const int coins = keys::Add(keys::Coins, points);
     if (coinsText) coinsText->SetText(keys::Decimal(coins));
     if (congratesText) congratesText->SetText(keys::Decimal(coins));
 }

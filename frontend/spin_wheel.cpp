@@ -1,7 +1,6 @@
 #include "frontend/spin_wheel.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -283,7 +282,7 @@ void SpinWheel::Update() {
 }
 
 void SpinWheel::SpinWheelCheck(int amount) {
-    const int coins = AddCoins(amount);
+    const int coins = keys::Add(keys::Coins, amount);
     SetText(congrateMsg, keys::Decimal(amount));
     Show(congratePanel, true);
     SetText(coinsText, keys::Decimal(coins));
@@ -340,16 +339,15 @@ void SpinWheel::RewardCoins() {
         engine::LogWarning("SpinWheel.RewardCoins: the prize panel shows no decimal number; nothing paid");
         return;
     }
-    const double whole = std::trunc(shown);
-    const int64_t paid = whole > INT_MAX ? INT_MAX : whole < INT_MIN ? INT_MIN : static_cast<int64_t>(whole);
-    SetText(coinsText, keys::Decimal(AddCoins(paid)));
+    const int paid = keys::WholeNumber(shown);
+    SetText(coinsText, keys::Decimal(keys::Add(keys::Coins, paid)));
     SetText(congrateMsg, ShortestDecimal(2 * shown));
 }
 
 void SpinWheel::GiveRewardCoinsAfterRewardAdComplete(int amount) {
     Show(congratePanel, true);
     CoinReward = amount;
-    SetText(coinsText, keys::Decimal(AddCoins(amount)));
+    SetText(coinsText, keys::Decimal(keys::Add(keys::Coins, amount)));
     SetText(congrateMsg, keys::Decimal(amount));
 }
 

@@ -37,20 +37,9 @@ std::string TwoDigits(int value) {
     return buf;
 }
 
-// A whole number of coins within the store's integer range; a figure past it
-// (a balance near the largest integer, a huge scene value) stops at the limit
-// instead of wrapping round to a negative balance.
-int WholeCoins(double amount) {
-    const double whole = std::trunc(amount);
-    if (std::isnan(whole)) return 0;
-    if (whole >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(whole);
-}
-
-void AddCoins(double amount) {
-    keys::Set(keys::Coins, WholeCoins(static_cast<double>(keys::GetInt(keys::Coins)) + std::trunc(amount)));
-}
+// Pays the whole part of `amount`; the balance stops at the store's integer
+// limits instead of wrapping round.
+void AddCoins(double amount) { keys::Add(keys::Coins, keys::WholeNumber(amount)); }
 
 // The index after `level`; a stored index at the largest integer (only a damaged
 // store holds one) stays there instead of overflowing.
@@ -354,7 +343,7 @@ void GameManager::CountUp(float addScore) {
             from = static_cast<float>(v);
         engine::Ref<engine::Text> label = completeCoinsText;
         engine::TweenValue(*this, from, addScore, kCountUpSeconds, [label](float v) {
-            if (label) label->SetText(keys::Decimal(WholeCoins(std::floor(v))));
+            if (label) label->SetText(keys::Decimal(keys::WholeNumber(std::floor(v))));
         });
     }
     AddCoins(addScore);

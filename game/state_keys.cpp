@@ -1,5 +1,9 @@
 #include "game/state_keys.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 
@@ -29,6 +33,20 @@ bool TypeFits(const Key& key, KeyType used, const char* what) {
 }  // namespace
 
 std::string Decimal(int value) { return std::to_string(value); }
+
+int WholeNumber(double value) {
+    const double whole = std::trunc(value);
+    if (std::isnan(whole)) return 0;
+    if (whole >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (whole <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(whole);
+}
+
+int Add(const IntKey& key, int64_t amount) {
+    const int64_t sum = std::clamp<int64_t>(static_cast<int64_t>(GetInt(key)) + amount, INT_MIN, INT_MAX);
+    Set(key, static_cast<int>(sum));
+    return static_cast<int>(sum);
+}
 
 std::string LevelKey(int levelIndex) { return "Level" + Decimal(levelIndex); }
 

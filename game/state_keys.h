@@ -11,6 +11,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -63,6 +64,9 @@ constexpr std::string_view kUnlocked = "Unlocked";
 
 // Integers in keys and texts: plain decimal, leading minus when negative.
 std::string Decimal(int value);
+// The whole part of `value` in the stored integers' range: a figure past it stops
+// at the limit, NaN gives 0.
+int WholeNumber(double value);
 // "Level" + index: holds "Unlocked" once that level is open.
 std::string LevelKey(int levelIndex);
 // The start-up screen's title + "RateUs": "Done" once the player rated the game.
@@ -120,5 +124,10 @@ void Set(const StringKey& key, const V& value) {
 // A level unlock key holds "Unlocked".
 bool IsUnlocked(int levelIndex);
 void Unlock(int levelIndex);
+
+// Adds `amount` to the integer stored under `key` and returns the new value. A sum
+// past the stored integers' range stops at its limit instead of wrapping round
+// (only a damaged store comes near it).
+int Add(const IntKey& key, int64_t amount);
 
 }  // namespace game::keys

@@ -18,7 +18,7 @@ CanvasRect PlaceRect(const CanvasRect& parent, const UIRect& r) {
     const float ax = parent.x + parent.width * Lerp(r.anchorMin.x, r.anchorMax.x, r.pivot.x);
     const float ay = parent.y + parent.height * (1.0f - Lerp(r.anchorMin.y, r.anchorMax.y, r.pivot.y));
     const float px = ax + r.position.x, py = ay - r.position.y;
-    CanvasRect out;
+    CanvasRect out = parent;  // keeps the parent's turn
     out.width = r.size.x;
     out.height = r.size.y;
     out.x = px - r.pivot.x * r.size.x;

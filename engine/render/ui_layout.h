@@ -47,7 +47,8 @@ inline CanvasRect WholeCanvas() {
     return r;
 }
 
-// The rectangle of `child` (with rect `r`) inside its parent's rectangle, unturned.
+// The rectangle of `child` (with rect `r`) laid out in its parent's unturned
+// rectangle, with the parent's turn.
 CanvasRect PlaceRect(const CanvasRect& parent, const UIRect& r);
 
 // Turns `rect` (and what is laid out in it) by `degrees` clockwise on screen about
@@ -81,10 +82,6 @@ inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* pare
     if (go.rect) {
         const CanvasRect parent = parentRect ? *parentRect : WholeCanvas();
         storage = PlaceRect(parent, *go.rect);
-        storage.turned = parent.turned;
-        storage.angle = parent.angle;
-        storage.turnAt = parent.turnAt;
-        storage.turnTo = parent.turnTo;
         pivot = {storage.x + go.rect->pivot.x * storage.width, storage.y + (1 - go.rect->pivot.y) * storage.height};
     } else {
         if (!parentRect) return nullptr;

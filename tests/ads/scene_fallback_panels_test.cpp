@@ -27,17 +27,12 @@ namespace {
 // Runs `check` on the ads object of every scene file of the game, loaded as is.
 template <class F>
 void ForEachScenesAdsObject(F&& check) {
-    const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-    for (const char* name : {"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> faults;
-        auto scene = loader.Load(name, faults);
-        ASSERT_NE(scene, nullptr) << ::testing::PrintToString(faults);
-        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-        engine::GameObject* ads = scene->Find("AdsManager");
-        ASSERT_NE(ads, nullptr);
-        check(*ads);
-    }
+    game_test::ForEachGameScene({"Start", "MainMenu", "GamePlay", "BasketBall Scene", "Bubble"},
+                                [&](engine::Scene& scene) {
+                                    engine::GameObject* ads = scene.Find("AdsManager");
+                                    ASSERT_NE(ads, nullptr);
+                                    check(*ads);
+                                });
 }
 
 TEST(SceneFallbackPanels, EverySceneCarriesOneInTheMediumRectanglesPlace) {

@@ -210,16 +210,7 @@ std::string SmallRound(int pool, const std::string& extra = "") {
         {"name": "Result", "active": false, "rect": {}}]}]})";
 }
 
-class SmallBubbleRound : public MinigameTest {
-public:
-    void Load(const std::string& doc) {
-        std::vector<std::string> faults;
-        auto scene = engine::SceneLoader::Build(engine::json::parse(doc), "small.json", faults);
-        ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-        ASSERT_NE(scene, nullptr);
-        eng.EnterScene(std::move(scene));
-    }
-};
+using SmallBubbleRound = MinigameTest;  // each test enters a small round of its own
 
 TEST_F(SmallBubbleRound, AFullPoolSkipsLaunchesUntilABubbleIsFree) {
     Load(SmallRound(2));

@@ -16,22 +16,16 @@ namespace minigames_test {
 namespace {
 
 TEST(MinigameScenes, BothBuildAndKeepTheAdComponentsAndTheReminders) {
-    const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-    for (const char* name : {"Bubble", "BasketBall Scene"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::string> faults;
-        auto scene = loader.Load(name, faults);
-        ASSERT_NE(scene, nullptr) << ::testing::PrintToString(faults);
-        EXPECT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
-        engine::GameObject* ads = scene->Find("AdsManager");
+    game_test::ForEachGameScene({"Bubble", "BasketBall Scene"}, [](engine::Scene& scene) {
+        engine::GameObject* ads = scene.Find("AdsManager");
         ASSERT_NE(ads, nullptr);
         EXPECT_NE(ads->GetComponent<ads::HomeScreen>(), nullptr);
         EXPECT_NE(ads->GetComponent<ads::HomeScreen1>(), nullptr);
         EXPECT_NE(ads->GetComponent<ads::DirectAdsManager>(), nullptr);
-        engine::GameObject* push = scene->Find("PushNotification");
+        engine::GameObject* push = scene.Find("PushNotification");
         ASSERT_NE(push, nullptr);
         EXPECT_NE(push->GetComponent<frontend::PushNotification>(), nullptr);
-    }
+    });
 }
 
 }  // namespace
