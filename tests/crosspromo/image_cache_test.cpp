@@ -34,7 +34,7 @@ using engine::testing::TempDir;
 using engine::testing::TestHttpServer;
 using engine::testing::WriteFile;
 
-const std::string kPngSuite = std::string(CRADLE_SOURCE_DIR) + "/../shared/testdata/pngsuite";
+const std::string kPngSuite = std::string(CRADLE_SOURCE_DIR) + "/tests/data/pngsuite";
 constexpr const char* kStart = "2027-06-01T12:00:00";
 
 // --- File names --------------------------------------------------------------------

@@ -408,9 +408,9 @@ std::vector<std::string> SuiteFiles(const std::string& dir, const std::string& p
 class JsonTestSuite : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no " << dir;
+        ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
     }
-    const std::string dir = std::string(CRADLE_SOURCE_DIR) + "/../shared/testdata/jsontestsuite";
+    const std::string dir = std::string(CRADLE_SOURCE_DIR) + "/tests/data/jsontestsuite";
 };
 
 TEST_F(JsonTestSuite, InvalidDocumentsGiveOneBadJsonFault) {

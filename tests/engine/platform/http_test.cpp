@@ -29,7 +29,7 @@ using engine::testing::ReadFile;
 using engine::testing::TempDir;
 using engine::testing::TestHttpServer;
 
-const std::string kPngSuite = std::string(CRADLE_SOURCE_DIR) + "/../shared/testdata/pngsuite";
+const std::string kPngSuite = std::string(CRADLE_SOURCE_DIR) + "/tests/data/pngsuite";
 
 engine::EngineConfig Quiet() {
     engine::EngineConfig c;
