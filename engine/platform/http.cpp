@@ -3,8 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <array>
-#include <cstring>
+#include <cctype>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -13,18 +12,9 @@
 #include <unordered_map>
 
 #include "engine/core/engine.h"
+#include "engine/platform/image_decoder.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
-
-// The one translation unit that holds stb_image's implementation. Only the
-// formats a banner or sprite can come in are built.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_GIF
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#include <stb_image.h>
 
 namespace engine {
 
@@ -79,38 +69,6 @@ const char* ReasonPhrase(long status) {
 void EnsureCurlGlobal() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// stb_image does not check PNG chunk checksums; a banner whose chunks are damaged
-// is refused here rather than shown with garbage pixels.
-bool PngChunksIntact(const std::string& body) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (body.size() < 8 || std::memcmp(body.data(), kSignature, 8) != 0) return true;  // not a PNG: stb decides
-    static const auto table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    auto be32 = [&](size_t at) {
-        const auto* b = reinterpret_cast<const uint8_t*>(body.data()) + at;
-        return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-    };
-    size_t at = 8;
-    while (at + 12 <= body.size()) {
-        const uint32_t length = be32(at);
-        if (length > body.size() - at - 12) return false;
-        uint32_t crc = 0xffffffffu;
-        for (size_t i = at + 4; i < at + 8 + length; ++i)
-            crc = table[(crc ^ static_cast<uint8_t>(body[i])) & 0xff] ^ (crc >> 8);
-        if ((crc ^ 0xffffffffu) != be32(at + 8 + length)) return false;
-        if (body.compare(at + 4, 4, "IEND") == 0) return true;
-        at += 12 + length;
-    }
-    return false;
 }
 
 TextureRef ErrorTexture(const std::string& url) {
@@ -280,28 +238,24 @@ void ReadLocal(HttpRequest& r, std::string& body, std::string& error) {
 }  // namespace
 
 void Http::Poll() {
-    // Decodes an image body into the request's texture, or turns it into an error.
+    // Decodes an image body into the request's texture, or turns it into an error:
+    // one log line per refused image, and the error texture as for any failure.
     auto complete = [](HttpRequest& r) {
         if (r.kind_ == HttpKind::Image) {
             if (r.error_.empty()) {
-                int w = 0, h = 0, channels = 0;
-                const auto* data = reinterpret_cast<const stbi_uc*>(r.body_.data());
-                const bool intact = PngChunksIntact(r.body_);
-                stbi_uc* pixels = !intact || r.body_.size() > static_cast<size_t>(INT32_MAX)
-                                      ? nullptr
-                                      : stbi_load_from_memory(data, static_cast<int>(r.body_.size()), &w, &h,
-                                                              &channels, 4);
-                if (pixels) {
+                DecodedImage image;
+                std::string why;
+                const auto* data = reinterpret_cast<const uint8_t*>(r.body_.data());
+                if (DecodeImage({data, r.body_.size()}, image, why)) {
                     auto t = std::make_shared<Texture>();
                     t->source = r.url_;
-                    t->width = w;
-                    t->height = h;
-                    t->rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
-                    stbi_image_free(pixels);
+                    t->width = image.width;
+                    t->height = image.height;
+                    t->rgba = std::move(image.rgba);
                     r.texture_ = std::move(t);
                 } else {
-                    const char* why = intact ? stbi_failure_reason() : "damaged PNG chunk";
-                    r.error_ = std::string("Failed to decode the image: ") + (why ? why : "unknown format");
+                    r.error_ = "Failed to decode the image: " + why;
+                    LogWarning("Http: image " + r.url_ + " refused: " + why);
                 }
             }
             if (!r.error_.empty()) r.texture_ = ErrorTexture(r.url_);

@@ -30,8 +30,9 @@ public:
     long status() const { return status_; }              // HTTP status, 0 for files and transport errors
     const std::string& text() const { return body_; }
     std::vector<uint8_t> bytes() const { return {body_.begin(), body_.end()}; }
-    // Image requests, decoded with stb_image to RGBA. A failed request (or bytes that
-    // are no image) yields an 8 x 8 opaque white texture whose source is the URL.
+    // Image requests, decoded to RGBA by DecodeImage (PNG and JPEG within its size
+    // limits). A failed request, or bytes it refuses, yields an 8 x 8 opaque white
+    // texture whose source is the URL, and a refusal logs one line.
     const TextureRef& texture() const { return texture_; }
 
     // co_await request; in a routine: resumes once the request is done.

@@ -323,6 +323,44 @@ TEST_F(ImageCacheTest, EveryCorruptSuiteImageInTheCacheIsReplacedFromTheNetwork)
     for (int i = 0; i < n; ++i) EXPECT_EQ(ReadFile(cacheDir + "/c" + std::to_string(i) + "_1.png"), png) << i;
 }
 
+// A hostile banner from the network is the error texture and writes no cache file;
+// one found in the cache is deleted and the good image fetched in its place.
+TEST_F(ImageCacheTest, HostileImagesBecomeTheErrorTextureAndNeverStayInTheCache) {
+    const std::string folder = std::string(CRADLE_SOURCE_DIR) + "/tests/data/hostile-images";
+    std::vector<std::string> fromNetwork, fromCache;
+    int n = 0;
+    fs::create_directories(cacheDir);
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string bytes = ReadFile(entry.path().string());
+        const std::string path = "/img/h" + std::to_string(n);
+        server.Put(path + ".png", bytes, "image/png");
+        fromNetwork.push_back(server.Url(path + ".png?1"));
+        server.Put(path + "c.png", png, "image/png");
+        WriteFile(cacheDir + "/h" + std::to_string(n) + "c_1.png", bytes);
+        fromCache.push_back(server.Url(path + "c.png?1"));
+        ++n;
+    }
+    ASSERT_GT(n, 0);
+
+    auto& network = Load(fromNetwork);
+    ASSERT_EQ(network.results.size(), fromNetwork.size());
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(fromNetwork[i]);
+        ASSERT_TRUE(network.results[i].texture);
+        EXPECT_EQ(network.results[i].texture->width, 8);
+        EXPECT_FALSE(fs::exists(cacheDir + "/h" + std::to_string(i) + "_1.png"));
+    }
+
+    auto& cached = Load(fromCache, BannerSet::Backscreen);
+    EXPECT_EQ(cached.agains, n);
+    ASSERT_EQ(cached.results.size(), fromCache.size());
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(fromCache[i]);
+        EXPECT_EQ(cached.results[i].texture->width, 32);
+        EXPECT_EQ(ReadFile(cacheDir + "/h" + std::to_string(i) + "c_1.png"), png);
+    }
+}
+
 TEST_F(ImageCacheTest, FailedDownloadsLeaveNoFileAndTheNextRunTriesAgain) {
     server.PutStatus("/img/gone.png", 404);
     server.Put("/img/text.png", "<html>not an image</html>", "image/png");

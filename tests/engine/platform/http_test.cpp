@@ -1,7 +1,8 @@
 // HTTP downloads against a real server in the test process: text, bytes and
 // images; statuses of 400 and above, a slow answer, a body cut short, a refused
 // connection and the device off line; file:/// addresses; images of the PNG suite
-// (valid ones decode, corrupt ones give errors); and a routine awaiting a request.
+// (valid ones decode, corrupt ones give errors) and hostile images (one log line
+// each); and a routine awaiting a request.
 #include "engine/platform/http.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,32 @@ TEST_F(HttpTest, ImagesOverHttpDecodeToRgbaAndBytesThatAreNoImageAreAnError) {
         EXPECT_FALSE(bad->error().empty());
         ASSERT_TRUE(bad->texture());
         EXPECT_EQ(bad->texture()->width, 8);
+    }
+}
+
+// Every refused image is one warning line naming the address and why, and the
+// 8 x 8 error texture, whether it came from the network or from a file.
+TEST_F(HttpTest, EachHostileImageIsOneLogLineAndTheErrorTexture) {
+    const std::string folder = std::string(CRADLE_SOURCE_DIR) + "/tests/data/hostile-images";
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        server.Put("/" + name, ReadFile(entry.path().string()), "image/png");
+        for (const std::string& url : {server.Url("/" + name + "?3"), "file://" + entry.path().string()}) {
+            SCOPED_TRACE(url);
+            const size_t linesBefore = eng.platform().log.entries().size();
+            auto r = Fetch(url, engine::HttpKind::Image);
+            EXPECT_FALSE(r->ok());
+            EXPECT_EQ(r->error().rfind("Failed to decode the image: ", 0), 0u) << r->error();
+            ASSERT_TRUE(r->texture());
+            EXPECT_EQ(r->texture()->width, 8);
+            EXPECT_EQ(r->texture()->height, 8);
+            EXPECT_EQ(r->texture()->source, url);
+            const auto& log = eng.platform().log.entries();
+            ASSERT_EQ(log.size(), linesBefore + 1);
+            EXPECT_EQ(log.back().level, engine::LogLevel::Warning);
+            EXPECT_EQ(log.back().text, "Http: image " + url + " refused: " +
+                                           r->error().substr(std::string("Failed to decode the image: ").size()));
+        }
     }
 }
 
