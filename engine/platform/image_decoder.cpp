@@ -248,6 +248,19 @@ const char* MissingJpegTable(std::span<const uint8_t> b) {
     return nullptr;
 }
 
+// Ink values as such files store them (255 is no ink): each colour is its ink value
+// darkened by the black one, rounded as x * k / 255.
+void InkToRgba(std::vector<uint8_t>& pixels) {
+    for (size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+        const unsigned k = pixels[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            const unsigned v = pixels[i + c] * k + 128;
+            pixels[i + c] = static_cast<uint8_t>((v + (v >> 8)) >> 8);
+        }
+        pixels[i + 3] = 255;
+    }
+}
+
 bool DecodeJpegInto(JpegDecode& d, std::span<const uint8_t> bytes, DecodedImage& out) {
     d.cinfo.client_data = &d;
     d.cinfo.err = jpeg_std_error(&d.errors);
@@ -273,7 +286,10 @@ bool DecodeJpegInto(JpegDecode& d, std::span<const uint8_t> bytes, DecodedImage&
         jpeg_destroy_decompress(&d.cinfo);
         return false;
     }
-    d.cinfo.out_color_space = JCS_EXT_RGBA;
+    // Print-ready files carry ink (CMYK, or YCCK that the library turns into CMYK);
+    // they come out as four bytes a pixel too and are turned into RGBA below.
+    const bool ink = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = ink ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_start_decompress(&d.cinfo);
     const size_t width = d.cinfo.output_width, height = d.cinfo.output_height;
     const size_t stride = width * 4;
@@ -287,6 +303,7 @@ bool DecodeJpegInto(JpegDecode& d, std::span<const uint8_t> bytes, DecodedImage&
     }
     jpeg_finish_decompress(&d.cinfo);
     jpeg_destroy_decompress(&d.cinfo);
+    if (ink) InkToRgba(out.rgba);
     out.width = static_cast<int>(width);
     out.height = static_cast<int>(height);
     return true;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -113,10 +114,9 @@ Bytes EncodePng(int width, int height, const Bytes& rgba) {
     return out;
 }
 
-enum class JpegKind { Colour, Grey, Progressive };
-
-// A JPEG of a smooth gradient, colour or grey.
-Bytes EncodeJpeg(int width, int height, JpegKind kind) {
+// Encodes a JPEG whose sample of component k at (x, y) is sample(x, y, k).
+Bytes CompressJpeg(int width, int height, J_COLOR_SPACE space, int components, bool progressive, int quality,
+                   const std::function<uint8_t(int, int, int)>& sample) {
     jpeg_compress_struct c{};
     jpeg_error_mgr errors{};
     c.err = jpeg_std_error(&errors);
@@ -126,19 +126,17 @@ Bytes EncodeJpeg(int width, int height, JpegKind kind) {
     jpeg_mem_dest(&c, &buffer, &size);
     c.image_width = static_cast<JDIMENSION>(width);
     c.image_height = static_cast<JDIMENSION>(height);
-    const bool grey = kind == JpegKind::Grey;
-    c.input_components = grey ? 1 : 3;
-    c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    c.input_components = components;
+    c.in_color_space = space;
     jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 95, TRUE);
-    if (kind == JpegKind::Progressive) jpeg_simple_progression(&c);
+    jpeg_set_quality(&c, quality, TRUE);
+    if (progressive) jpeg_simple_progression(&c);
     jpeg_start_compress(&c, TRUE);
-    Bytes row(static_cast<size_t>(width) * c.input_components);
+    Bytes row(static_cast<size_t>(width) * components);
     while (c.next_scanline < c.image_height) {
         for (int x = 0; x < width; ++x)
-            for (int k = 0; k < c.input_components; ++k)
-                row[static_cast<size_t>(x) * c.input_components + k] =
-                    static_cast<uint8_t>((x * 4 + static_cast<int>(c.next_scanline) * 2 + k * 40));
+            for (int k = 0; k < components; ++k)
+                row[static_cast<size_t>(x) * components + k] = sample(x, static_cast<int>(c.next_scanline), k);
         JSAMPROW p = row.data();
         jpeg_write_scanlines(&c, &p, 1);
     }
@@ -147,6 +145,17 @@ Bytes EncodeJpeg(int width, int height, JpegKind kind) {
     Bytes out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+
+enum class JpegKind { Colour, Grey, Progressive };
+
+// The smooth gradient of the JPEG fixtures, per component.
+int Gradient(int x, int y, int k) { return x * 4 + y * 2 + k * 40; }
+
+Bytes EncodeJpeg(int width, int height, JpegKind kind) {
+    const bool grey = kind == JpegKind::Grey;
+    return CompressJpeg(width, height, grey ? JCS_GRAYSCALE : JCS_RGB, grey ? 1 : 3, kind == JpegKind::Progressive, 95,
+                        [](int x, int y, int k) { return static_cast<uint8_t>(Gradient(x, y, k)); });
 }
 
 // The segments of a JPEG before its first scan: marker byte, offset of the marker's
@@ -409,11 +418,33 @@ TEST(ImageDecoder, JpegsDecodeToOpaqueRgbaCloseToTheirSource) {
                 const uint8_t* p = &r.image.rgba[(static_cast<size_t>(y) * 32 + x) * 4];
                 EXPECT_EQ(p[3], 255);
                 for (int k = 0; k < 3; ++k) {
-                    const int source = (x * 4 + y * 2 + (kind == JpegKind::Grey ? 0 : k * 40));
+                    const int source = Gradient(x, y, kind == JpegKind::Grey ? 0 : k);
                     worst = std::max(worst, std::abs(p[k] - source));
                 }
             }
         EXPECT_LE(worst, 12);
+    }
+}
+
+// Ink files store 255 for no ink; each colour comes out darkened by the black.
+TEST(ImageDecoder, InkJpegsDecodeToRgba) {
+    const struct {
+        uint8_t ink[4];
+        uint8_t rgb[3];
+    } cases[] = {
+        {{200, 100, 50, 255}, {200, 100, 50}},
+        {{200, 100, 50, 128}, {100, 50, 25}},
+        {{255, 255, 255, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.ink[3]));
+        const Bytes jpeg = CompressJpeg(16, 16, JCS_CMYK, 4, false, 100, [&](int, int, int k) { return c.ink[k]; });
+        const Result r = Decode(jpeg);
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.image.rgba.size(), 16u * 16 * 4);
+        const uint8_t* centre = &r.image.rgba[(8 * 16 + 8) * 4];
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(centre[k], c.rgb[k], 3) << k;
+        EXPECT_EQ(centre[3], 255);
     }
 }
 
