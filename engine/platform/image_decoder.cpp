@@ -64,6 +64,7 @@ bool SizeRefused(uint64_t width, uint64_t height, char* message) {
 constexpr png_byte kIgnoredPngChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
                                          "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
 constexpr int kIgnoredPngChunkCount = 17;
+static_assert(sizeof kIgnoredPngChunks == 5 * kIgnoredPngChunkCount, "four letters and a NUL each");
 // Unknown chunks kept at most, and the largest allocation for any one chunk.
 constexpr png_uint_32 kPngChunkCacheMax = 64;
 constexpr png_alloc_size_t kPngChunkMallocMax = png_alloc_size_t{1} << 20;
@@ -78,7 +79,7 @@ struct PngDecode {
 
 void PngReadBytes(png_structp png, png_bytep into, size_t n) {
     auto* d = static_cast<PngDecode*>(png_get_io_ptr(png));
-    if (n > d->bytes.size() - d->at) png_error(png, "PNG data ends early");
+    if (n > d->bytes.size() - d->at) png_error(png, "the data ends early");
     std::memcpy(into, d->bytes.data() + d->at, n);
     d->at += n;
 }

@@ -114,9 +114,10 @@ Bytes EncodePng(int width, int height, const Bytes& rgba) {
     return out;
 }
 
-// Encodes a JPEG whose sample of component k at (x, y) is sample(x, y, k).
+// Encodes a JPEG whose sample of component k at (x, y) is sample(x, y, k), in the
+// given scans when there are any.
 Bytes CompressJpeg(int width, int height, J_COLOR_SPACE space, int components, bool progressive, int quality,
-                   const std::function<uint8_t(int, int, int)>& sample) {
+                   const std::function<uint8_t(int, int, int)>& sample, const std::vector<jpeg_scan_info>& scans = {}) {
     jpeg_compress_struct c{};
     jpeg_error_mgr errors{};
     c.err = jpeg_std_error(&errors);
@@ -131,6 +132,10 @@ Bytes CompressJpeg(int width, int height, J_COLOR_SPACE space, int components, b
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
     if (progressive) jpeg_simple_progression(&c);
+    if (!scans.empty()) {
+        c.scan_info = scans.data();
+        c.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&c, TRUE);
     Bytes row(static_cast<size_t>(width) * components);
     while (c.next_scanline < c.image_height) {
@@ -331,9 +336,9 @@ TEST(ImageDecoder, DamagedPngsAreRefused) {
     } cases[] = {
         {"flipped bit in the pixel data", flipped, "PNG: IDAT:"},
         {"end chunk checksum", badTrailer, "PNG: IEND: CRC error"},
-        {"cut in the pixels", Cut(png, png.size() / 2), "PNG: PNG data ends early"},
-        {"cut before the end chunk", Cut(png, png.size() - 12), "PNG: PNG data ends early"},
-        {"signature only", Cut(png, 8), "PNG: PNG data ends early"},
+        {"cut in the pixels", Cut(png, png.size() / 2), "PNG: the data ends early"},
+        {"cut before the end chunk", Cut(png, png.size() - 12), "PNG: the data ends early"},
+        {"signature only", Cut(png, 8), "PNG: the data ends early"},
         {"chunk length beyond the file", chunkTooLong, "PNG:"},
     };
     for (const auto& c : cases) {
@@ -371,6 +376,23 @@ TEST(ImageDecoder, DamagedJpegsAreRefused) {
         SCOPED_TRACE(c.name);
         ExpectRefused(Decode(c.bytes), c.why);
     }
+}
+
+// A grey progressive JPEG of `count` scans: the DC scan, a first pass at half
+// precision of each AC coefficient, then refinements of the first ones.
+Bytes JpegOfScans(int count) {
+    std::vector<jpeg_scan_info> scans;
+    scans.push_back({1, {0}, 0, 0, 0, 0});
+    for (int k = 1; k <= 63; ++k) scans.push_back({1, {0}, k, k, 0, 1});
+    for (int k = 1; static_cast<int>(scans.size()) < count; ++k) scans.push_back({1, {0}, k, k, 1, 0});
+    return CompressJpeg(16, 16, JCS_GRAYSCALE, 1, false, 90,
+                        [](int x, int y, int) { return static_cast<uint8_t>(Gradient(x, y, 0)); }, scans);
+}
+
+TEST(ImageDecoder, AJpegOfMoreThanAHundredScansIsRefused) {
+    const Result hundred = Decode(JpegOfScans(100));
+    EXPECT_TRUE(hundred.ok) << hundred.error;
+    ExpectRefused(Decode(JpegOfScans(101)), "JPEG: more than 100 scans");
 }
 
 TEST(ImageDecoder, AnythingButPngAndJpegIsAnUnsupportedFormat) {
