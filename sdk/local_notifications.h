@@ -43,7 +43,9 @@ public:
 
     // `files` null: reminders are kept in memory only. Keeps the last `keep` of them.
     // `clock` null: a reminder's time never comes (it stays pending until replaced).
-    static constexpr size_t kKeep = 20000;
+    // Reminders kept in memory for the driver, which reads them as they come: one
+    // is scheduled per departure, so a long session must not keep them all.
+    static constexpr size_t kKeep = 1000;
     LocalNotifications(engine::Journal& journal, engine::Files* files, size_t keep = kKeep,
                        const engine::Clock* clock = nullptr);
 
