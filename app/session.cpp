@@ -53,7 +53,8 @@ bool ParseRunConfig(const std::string& text, nlohmann::json& doc, std::string& e
             if (l.object) member += (member.empty() ? "" : ".") + l.key;
         const std::string what = e.what();
         const size_t open = what.find('\''), close = what.rfind('\'');
-        const std::string number = open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : "";
+        const std::string number =
+            open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : std::string();
         error = (member.empty() ? std::string() : member + ": ") + "the number " + number + " is out of range";
     } catch (const json::parse_error& e) {
         const std::string what = e.what();

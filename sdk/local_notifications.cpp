@@ -105,13 +105,14 @@ void LocalNotifications::WritePending(const ScheduledNotification& n) {
         if (!content) return StopWriting(std::string("could not read ") + kFileName + " in the data directory");
         if (!IsBlank(*content)) {
             Json parsed = Json::parse(*content, nullptr, false);
-            if (parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), [](const Json& e) { return e.is_object(); })) {
+            const auto isReminder = [](const Json& e) { return e.is_object(); };
+            if (parsed.is_array() && std::all_of(parsed.begin(), parsed.end(), isReminder)) {
                 list = std::move(parsed);
             } else {
                 const std::string aside = MoveAside(*content);
                 if (aside.empty())
-                    return StopWriting(std::string(kFileName) +
-                                           " in the data directory is not a list of reminders and could not be moved aside",
+                    return StopWriting(std::string(kFileName) + " in the data directory is not a list of reminders " +
+                                           "and could not be moved aside",
                                        true);
                 engine::LogError(std::string("LocalNotifications: ") + kFileName +
                                  " in the data directory is not a list of reminders; moved it to " + aside +

@@ -99,7 +99,8 @@ bool ReadObject(const json& parent, const char* key, const json*& out, std::stri
 
 bool ReadDevice(const json& j, DeviceConfig& d, std::string& error) {
     const std::string where = "device.";
-    if (!ReadInt(j, "memoryMB", where, d.memoryMB, error) || !ReadFloat(j, "dpi", where, kMinDpi, kMaxDpi, d.dpi, error) ||
+    if (!ReadInt(j, "memoryMB", where, d.memoryMB, error) ||
+        !ReadFloat(j, "dpi", where, kMinDpi, kMaxDpi, d.dpi, error) ||
         !ReadBool(j, "online", where, d.online, error) || !ReadBool(j, "nativeAttach", where, d.nativeAttach, error))
         return false;
     auto it = j.find("installedPackages");

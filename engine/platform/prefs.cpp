@@ -253,8 +253,9 @@ bool Prefs::Load(std::string& why) {
         }
         // One unreadable row costs only its own key: it reads its default until the
         // game writes it again, and the row stays in the file until then.
-        skipped_.push_back("Prefs: skipped the stored value of '" + key + "' in " + fs::path(path_).filename().string() +
-                           " (" + RowFault(type, storage) + "); it reads as unset until it is written again");
+        skipped_.push_back("Prefs: skipped the stored value of '" + key + "' in " +
+                           fs::path(path_).filename().string() + " (" + RowFault(type, storage) +
+                           "); it reads as unset until it is written again");
     }
     if (ok && rc != SQLITE_DONE) {
         why = ErrorOf(db_);

@@ -161,7 +161,8 @@ TEST_F(Loads, AFailedLoadKeepsTheCurrentSceneAndSaysWhy) {
     ASSERT_EQ(entries.size(), logged + 1) << "one line for the failed load";
     EXPECT_EQ(entries.back().level, engine::LogLevel::Error);
     EXPECT_EQ(entries.back().text,
-              "Scene \"Broken\" could not be loaded: Broken.json: Canvas: unknown type \"Nope\"; the current scene stays");
+              "Scene \"Broken\" could not be loaded: Broken.json: Canvas: unknown type \"Nope\"; "
+              "the current scene stays");
 
     EXPECT_FALSE(eng.LoadSceneNow("Broken"));
     eng.LoadScene(7);  // no such build index: an error, nothing pending

@@ -408,7 +408,8 @@ TEST(SceneLoaderEngine, AFileThatCannotLoadIsOneLineAndTheCurrentSceneRunsOn) {
         const char* scene;
         std::vector<std::string> parts;
     } cases[] = {
-        {"Syntax", {"Scene \"Syntax\" could not be loaded: Syntax.json: (file): bad JSON at line 2, column 31: syntax error",
+        {"Syntax", {"Scene \"Syntax\" could not be loaded: Syntax.json: (file): bad JSON at line 2, column 31: "
+                    "syntax error",
                     "; the current scene stays"}},
         {"Faults", {"Scene \"Faults\" could not be loaded: Faults.json: O0", "LoaderTarget.value",
                     "(and 49 more faults); the current scene stays"}},

@@ -91,7 +91,8 @@ TEST(LogTest, AFullFileIsRotatedKeepingOneOlderFile) {
     Journal journal;
     {
         Logger log(journal, path, false, 10, 1000);
-        for (int i = 0; i < 35; ++i) log.Write(LogLevel::Log, line.substr(0, 93) + (i < 10 ? "0" : "") + std::to_string(i));
+        for (int i = 0; i < 35; ++i)
+            log.Write(LogLevel::Log, line.substr(0, 93) + (i < 10 ? "0" : "") + std::to_string(i));
         EXPECT_LE(std::filesystem::file_size(path), 1000u);
         EXPECT_LE(std::filesystem::file_size(path + ".1"), 1000u);
     }
