@@ -40,6 +40,10 @@ struct Reply {
     std::string ToLine() const;
 };
 
+// Why `screenshot` refuses to write `path` (a name not ending in ".png", a NUL
+// byte, something there that is not a PNG file), or empty when it may.
+std::string ScreenshotPathFault(const std::string& path);
+
 class Driver {
 public:
     Driver(engine::Engine& engine, DriverOptions options = {});

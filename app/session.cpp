@@ -15,6 +15,57 @@ namespace cradle {
 
 std::string GameScenesDir() { return std::string(CRADLE_SOURCE_DIR) + "/scenes"; }
 
+namespace {
+
+// Parses the run config's text. A number beyond what a double holds is valid JSON
+// that the library refuses; it is named as out of range with the member it stands
+// at, and only text that is not JSON is called so.
+bool ParseRunConfig(const std::string& text, nlohmann::json& doc, std::string& error) {
+    using nlohmann::json;
+    struct Level {
+        bool object;
+        std::string key;  // the member being read, in an object
+    };
+    std::vector<Level> levels;
+    auto track = [&levels](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start: levels.push_back({true, {}}); break;
+            case json::parse_event_t::array_start: levels.push_back({false, {}}); break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!levels.empty()) levels.pop_back();
+                break;
+            case json::parse_event_t::key:
+                if (!levels.empty() && parsed.is_string()) levels.back().key = parsed.get<std::string>();
+                break;
+            case json::parse_event_t::value: break;
+        }
+        return true;
+    };
+    // The library reports both faults by exception; they are answered here, where
+    // the file enters.
+    try {
+        doc = json::parse(text, track);
+        return true;
+    } catch (const json::out_of_range& e) {
+        std::string member;
+        for (const Level& l : levels)
+            if (l.object) member += (member.empty() ? "" : ".") + l.key;
+        const std::string what = e.what();
+        const size_t open = what.find('\''), close = what.rfind('\'');
+        const std::string number =
+            open != std::string::npos && close > open ? what.substr(open + 1, close - open - 1) : std::string();
+        error = (member.empty() ? std::string() : member + ": ") + "the number " + number + " is out of range";
+    } catch (const json::parse_error& e) {
+        const std::string what = e.what();
+        const size_t at = what.find("parse error");
+        error = "not valid JSON (" + (at == std::string::npos ? what : what.substr(at)) + ")";
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ReadRunConfig(const std::string& file, engine::EngineConfig& config, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -27,9 +78,9 @@ bool ReadRunConfig(const std::string& file, engine::EngineConfig& config, std::s
         error = file + ": cannot be read";
         return false;
     }
-    const auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = file + ": not valid JSON";
+    nlohmann::json doc;
+    if (!ParseRunConfig(text, doc, error)) {
+        error = file + ": " + error;
         return false;
     }
     std::string why;

@@ -399,8 +399,12 @@ void Engine::ChangeScene() {
     std::unique_ptr<Scene> next = sceneFactory_ ? sceneFactory_(name, faults) : nullptr;
     if (!next) {
         if (!sceneFactory_) faults.push_back("no scene source is set");
-        LogError("Scene \"" + name + "\" could not be loaded; the current scene stays");
-        for (const auto& f : faults) LogError(f);
+        // One line, whatever the number of faults: the first names the file and the
+        // place in it; a scene check lists them all.
+        std::string line = "Scene \"" + name + "\" could not be loaded";
+        if (!faults.empty()) line += ": " + faults.front();
+        if (faults.size() > 1) line += " (and " + std::to_string(faults.size() - 1) + " more faults)";
+        LogError(line + "; the current scene stays");
         return;
     }
     if (next->buildIndex() < 0) next->SetBuildIndex(BuildIndexOf(name));

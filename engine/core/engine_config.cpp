@@ -1,6 +1,7 @@
 #include "engine/core/engine_config.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/platform/clock.h"
@@ -10,6 +11,16 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+// Dots per inch a screen may have: below the coarsest screen ever made and above
+// the finest, a density is a mistake.
+constexpr float kMinDpi = 50, kMaxDpi = 2000;
+
+std::string Number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
 
 // Each reader leaves `out` as it is when the member is absent, and names the
 // member in the error when it has the wrong type.
@@ -55,14 +66,22 @@ bool ReadInt(const json& parent, const char* key, const std::string& where, int&
     return true;
 }
 
-bool ReadFloat(const json& parent, const char* key, const std::string& where, float& out, std::string& error) {
+// A number within [min, max]; one that is not finite as a float (1e300 becomes
+// infinity) is out of range as well.
+bool ReadFloat(const json& parent, const char* key, const std::string& where, float min, float max, float& out,
+               std::string& error) {
     auto it = parent.find(key);
     if (it == parent.end()) return true;
     if (!it->is_number()) {
         error = where + key + ": expected a number";
         return false;
     }
-    out = it->get<float>();
+    const float v = it->get<float>();
+    if (!std::isfinite(v) || v < min || v > max) {
+        error = where + key + ": expected a number from " + Number(min) + " to " + Number(max) + ", got " + it->dump();
+        return false;
+    }
+    out = v;
     return true;
 }
 
@@ -80,7 +99,8 @@ bool ReadObject(const json& parent, const char* key, const json*& out, std::stri
 
 bool ReadDevice(const json& j, DeviceConfig& d, std::string& error) {
     const std::string where = "device.";
-    if (!ReadInt(j, "memoryMB", where, d.memoryMB, error) || !ReadFloat(j, "dpi", where, d.dpi, error) ||
+    if (!ReadInt(j, "memoryMB", where, d.memoryMB, error) ||
+        !ReadFloat(j, "dpi", where, kMinDpi, kMaxDpi, d.dpi, error) ||
         !ReadBool(j, "online", where, d.online, error) || !ReadBool(j, "nativeAttach", where, d.nativeAttach, error))
         return false;
     auto it = j.find("installedPackages");

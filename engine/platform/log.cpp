@@ -1,6 +1,7 @@
 #include "engine/platform/log.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -28,24 +29,39 @@ void WriteLine(std::FILE* f, LogLevel level, std::string_view text) {
 
 }  // namespace
 
-Logger::Logger(Journal& journal, std::string filePath, bool toStderr, size_t keep)
-    : journal_(journal), toStderr_(toStderr), keep_(keep) {
-    if (filePath.empty()) return;
+Logger::Logger(Journal& journal, std::string filePath, bool toStderr, size_t keep, size_t rotateBytes)
+    : journal_(journal), filePath_(std::move(filePath)), toStderr_(toStderr), keep_(keep),
+      rotateBytes_(std::max<size_t>(rotateBytes, 1)) {
+    if (filePath_.empty()) return;
     std::error_code ec;
-    std::filesystem::path parent = std::filesystem::path(filePath).parent_path();
+    std::filesystem::path parent = std::filesystem::path(filePath_).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    file_ = std::fopen(filePath.c_str(), "a");
-    if (!file_) {
-        std::string text = "Log: could not open the log file " + filePath;
-        if (toStderr_) WriteLine(stderr, LogLevel::Error, text);
-        return;
-    }
-    // Each line reaches the file as it is written, so a crash loses none of them.
-    std::setvbuf(file_, nullptr, _IOLBF, 4096);
+    OpenFile();
+    if (!file_ && toStderr_) WriteLine(stderr, LogLevel::Error, "Log: could not open the log file " + filePath_);
 }
 
 Logger::~Logger() {
     if (file_) std::fclose(file_);
+}
+
+void Logger::OpenFile() {
+    file_ = std::fopen(filePath_.c_str(), "a");
+    if (!file_) return;
+    // Each line reaches the file as it is written, so a crash loses none of them.
+    std::setvbuf(file_, nullptr, _IOLBF, 4096);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(filePath_, ec);
+    fileBytes_ = ec ? 0 : static_cast<size_t>(size);
+}
+
+void Logger::Rotate() {
+    std::fclose(file_);
+    file_ = nullptr;
+    std::error_code ec;
+    std::filesystem::rename(filePath_, filePath_ + ".1", ec);
+    // When the file cannot be renamed it is started over rather than left to grow.
+    if (ec) std::filesystem::resize_file(filePath_, 0, ec);
+    OpenFile();
 }
 
 void Logger::Write(LogLevel level, std::string_view text) {
@@ -56,8 +72,12 @@ void Logger::Write(LogLevel level, std::string_view text) {
     }
     if (toStderr_) WriteLine(stderr, level, text);
     if (file_) {
+        const size_t lineBytes = std::strlen(LogLevelName(level)) + 4 + text.size();  // "[level] text\n"
+        if (fileBytes_ > 0 && fileBytes_ + lineBytes > rotateBytes_) Rotate();
+        if (!file_) return;
         WriteLine(file_, level, text);
         std::fflush(file_);  // a line holding a newline of its own would leave a part behind
+        fileBytes_ += lineBytes;
     }
 }
 

@@ -1,5 +1,7 @@
 // The debug log: plain text lines at three levels, kept in memory for the driver,
-// written to stderr and appended to a log file in the data directory.
+// written to stderr and appended to a log file in the data directory. The file is
+// rotated when it reaches its size limit: it becomes FILE.1 (replacing an older
+// one) and a new file begins, so the log keeps at most about twice the limit.
 #pragma once
 
 #include <cstdio>
@@ -23,8 +25,11 @@ struct LogEntry {
 
 class Logger {
 public:
+    static constexpr size_t kRotateBytes = 5 * 1024 * 1024;
+
     // `filePath` empty: no file. Keeps the last `keep` lines in memory.
-    Logger(Journal& journal, std::string filePath, bool toStderr, size_t keep = 20000);
+    Logger(Journal& journal, std::string filePath, bool toStderr, size_t keep = 20000,
+           size_t rotateBytes = kRotateBytes);
     ~Logger();
     void Write(LogLevel level, std::string_view text);
     // Lines with a sequence number above `seq`, in order.
@@ -32,10 +37,16 @@ public:
     const std::deque<LogEntry>& entries() const { return entries_; }
 
 private:
+    void OpenFile();
+    void Rotate();  // the full file becomes FILE.1, a new one begins
+
     Journal& journal_;
+    std::string filePath_;
     std::FILE* file_ = nullptr;
+    size_t fileBytes_ = 0;  // bytes in the current file
     bool toStderr_;
     size_t keep_;
+    size_t rotateBytes_;
     std::deque<LogEntry> entries_;
 };
 

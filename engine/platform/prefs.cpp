@@ -57,6 +57,41 @@ bool QuickCheck(sqlite3* db, std::string& why) {
     return ok;
 }
 
+// A file name as the path of a "file:" URI: the characters that a URI gives a
+// meaning of its own are escaped.
+std::string UriPath(const std::string& file) {
+    std::string out;
+    for (unsigned char c : file) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+const char* StorageName(int storage) {
+    switch (storage) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "nothing";
+    }
+}
+
+// Why a row does not read as a value of its declared type.
+std::string RowFault(int64_t type, int storage) {
+    if (type == 0 && storage == SQLITE_INTEGER) return "an integer beyond 32 bits";
+    static const char* kTypes[] = {"int", "float", "string"};
+    if (type < 0 || type > 2) return "unknown type " + std::to_string(type);
+    return std::string("type ") + kTypes[type] + ", stored as " + StorageName(storage);
+}
+
 bool FileExists(const std::string& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -70,8 +105,30 @@ Prefs::Prefs(std::string path, Logger* log) : path_(std::move(path)), log_(log) 
         fs::path parent = fs::path(path_).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
     }
+    if (path_.empty()) {
+        std::string why;
+        if (!Open(":memory:", Access::ReadWrite, why)) Recover(why);
+        return;
+    }
+    const std::string name = fs::path(path_).filename().string();
+    std::error_code ec;
+    const bool wasEmpty = fs::is_regular_file(path_, ec) && fs::file_size(path_, ec) == 0 && !ec;
     std::string why;
-    if (!Open(path_.empty() ? ":memory:" : path_, why)) Recover(why);
+    if (Open(path_, Access::ReadWrite, why)) {
+        if (wasEmpty) Warn("Prefs: the store " + name + " was an empty file; starting with no stored values");
+        ReportSkipped();
+        return;
+    }
+    // A sound store in a place that refuses writes (a read-only folder or file) is
+    // read as it is: every value stays for this run, and nothing is moved aside.
+    std::string readOnlyWhy;
+    if (Open(path_, Access::ReadOnly, readOnlyWhy)) {
+        Warn("Prefs: the store " + name + " can only be read (" + why +
+             "); its values are kept, but changes made in this run will not be kept");
+        ReportSkipped();
+        return;
+    }
+    Recover(why);
 }
 
 Prefs::~Prefs() {
@@ -79,11 +136,22 @@ Prefs::~Prefs() {
     Close();
 }
 
-bool Prefs::Open(const std::string& file, std::string& why) {
+bool Prefs::Open(const std::string& file, Access access, std::string& why) {
+    Close();
     cache_.clear();
+    skipped_.clear();
+    if (access == Access::ReadOnly) return OpenReadOnly(file, why);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         why = ErrorOf(db_);
+        Close();
+        return false;
+    }
+    // SQLite falls back to reading a file it may not write; that is the read-only
+    // case, which Open(ReadOnly) handles as a whole.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        why = "the file cannot be written";
+        Close();
         return false;
     }
     // Until the store has proved sound, closing it must not checkpoint a write-ahead
@@ -92,19 +160,48 @@ bool Prefs::Open(const std::string& file, std::string& why) {
     sqlite3_busy_timeout(db_, 2000);
     // Everything is read before anything is written, so a damaged file is moved
     // aside exactly as it was found.
-    if (!QuickCheck(db_, why) || !Load(why)) return false;
+    if (!QuickCheck(db_, why) || !Load(why)) {
+        Close();
+        return false;
+    }
     // WAL with synchronous=NORMAL: each commit is one append to the log, durable when
     // the app crashes or is killed; Save() moves the log into the main file.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL", why)) return false;
-    if (!Exec(db_, "PRAGMA synchronous=NORMAL", why)) return false;
-    if (!Exec(db_, kSchema, why)) return false;
+    if (!Exec(db_, "PRAGMA journal_mode=WAL", why) || !Exec(db_, "PRAGMA synchronous=NORMAL", why) ||
+        !Exec(db_, kSchema, why)) {
+        Close();
+        return false;
+    }
     if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) != SQLITE_OK) {
         why = ErrorOf(db_);
+        Close();
         return false;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
+}
+
+bool Prefs::OpenReadOnly(const std::string& file, std::string& why) {
+    // A store in write-ahead mode needs its shared-memory index beside it, which a
+    // read-only folder cannot hold; the file is then read as one that nothing else
+    // changes while it is open.
+    std::string uri = "file:" + UriPath(file) + "?mode=ro";
+    for (const char* extra : {"", "&immutable=1"}) {
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
+        if (sqlite3_open_v2((uri + extra).c_str(), &db_, flags, nullptr) == SQLITE_OK) {
+            sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            if (QuickCheck(db_, why) && Load(why)) {
+                readOnly_ = true;
+                return true;
+            }
+        } else {
+            why = ErrorOf(db_);
+        }
+        Close();
+        cache_.clear();
+        skipped_.clear();
+    }
+    return false;
 }
 
 bool Prefs::Load(std::string& why) {
@@ -154,9 +251,11 @@ bool Prefs::Load(std::string& why) {
             cache_.emplace(std::move(key), std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(st, 2))));
             continue;
         }
-        why = "unreadable value for key '" + key + "'";
-        ok = false;
-        break;
+        // One unreadable row costs only its own key: it reads its default until the
+        // game writes it again, and the row stays in the file until then.
+        skipped_.push_back("Prefs: skipped the stored value of '" + key + "' in " +
+                           fs::path(path_).filename().string() + " (" + RowFault(type, storage) +
+                           "); it reads as unset until it is written again");
     }
     if (ok && rc != SQLITE_DONE) {
         why = ErrorOf(db_);
@@ -167,6 +266,7 @@ bool Prefs::Load(std::string& why) {
 }
 
 void Prefs::Close() {
+    readOnly_ = false;
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     upsert_ = delete_ = nullptr;
@@ -191,7 +291,7 @@ void Prefs::Recover(const std::string& why) {
     if (!anyFile) {
         Error("Prefs: the store " + name + " could not be opened (" + why + "); keeping values in memory only for this run");
         std::string ignored;
-        if (!Open(":memory:", ignored)) Close();
+        if (!Open(":memory:", Access::ReadWrite, ignored)) Close();
         return;
     }
 
@@ -217,24 +317,47 @@ void Prefs::Recover(const std::string& why) {
         Error("Prefs: the store " + name + " was damaged (" + why + ") and could not be moved aside (" + ec.message() +
               "); keeping values in memory only for this run");
         std::string ignored;
-        if (!Open(":memory:", ignored)) Close();
+        if (!Open(":memory:", Access::ReadWrite, ignored)) Close();
         return;
     }
 
     Error("Prefs: the store " + name + " was damaged (" + why + "); moved aside to " +
           fs::path(aside).filename().string() + ", starting fresh");
     std::string again;
-    if (Open(path_, again)) return;
+    if (Open(path_, Access::ReadWrite, again)) return;
     Close();
     Error("Prefs: a fresh store " + name + " could not be opened (" + again + "); keeping values in memory only for this run");
-    if (!Open(":memory:", again)) Close();
+    if (!Open(":memory:", Access::ReadWrite, again)) Close();
 }
 
-void Prefs::Error(const std::string& text) const {
+void Prefs::Report(LogLevel level, const std::string& text) const {
     if (log_)
-        log_->Write(LogLevel::Error, text);
-    else
+        log_->Write(level, text);
+    else if (level == LogLevel::Error)
         LogError(text);
+    else
+        LogWarning(text);
+}
+
+void Prefs::Error(const std::string& text) const { Report(LogLevel::Error, text); }
+void Prefs::Warn(const std::string& text) const { Report(LogLevel::Warning, text); }
+
+void Prefs::ReportSkipped() {
+    for (const auto& line : skipped_) Warn(line);
+    skipped_.clear();
+}
+
+void Prefs::WriteResult(int rc, std::string_view what, std::string_view key) {
+    if (rc == SQLITE_DONE) {
+        writeFailing_ = false;
+        return;
+    }
+    // A disk that refuses one write usually refuses the next ones too: the first
+    // failure is reported, the rest until a write succeeds again are not.
+    if (writeFailing_) return;
+    writeFailing_ = true;
+    Error("Prefs: could not " + std::string(what) + " '" + std::string(key) + "' (" + ErrorOf(db_) +
+          "); further failed writes are not reported until one succeeds");
 }
 
 const Prefs::Value* Prefs::Find(std::string_view key) const {
@@ -294,7 +417,7 @@ void Prefs::Store(std::string_view key, Value value) {
     }
     int rc = sqlite3_step(upsert_);
     sqlite3_reset(upsert_);
-    if (rc != SQLITE_DONE) Error("Prefs: could not store '" + std::string(key) + "' (" + ErrorOf(db_) + ")");
+    WriteResult(rc, "store", key);
 }
 
 void Prefs::DeleteKey(std::string_view key) {
@@ -304,11 +427,11 @@ void Prefs::DeleteKey(std::string_view key) {
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);
-    if (rc != SQLITE_DONE) Error("Prefs: could not delete '" + std::string(key) + "' (" + ErrorOf(db_) + ")");
+    WriteResult(rc, "delete", key);
 }
 
 void Prefs::Save() {
-    if (!db_ || path_.empty()) return;
+    if (!db_ || path_.empty() || readOnly_) return;
     // Every commit is already durable in the log; this moves the log into the main
     // file and syncs it, so the main file alone holds everything.
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);

@@ -2,7 +2,10 @@
 // string) under string keys, on SQLite in WAL mode. A read with a missing key or
 // the wrong type yields the default; a write is visible at once and durable at
 // once (one small transaction); Save() forces a full sync. A damaged store file is
-// moved aside (never deleted), an error is logged and a fresh store begins.
+// moved aside (never deleted), an error is logged and a fresh store begins. A row
+// that does not hold a value of its type is skipped with one line, the rest of the
+// store kept. A sound store that cannot be written is read as it is and says once
+// that this run's changes will not be kept.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +16,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -20,6 +24,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class Logger;
+enum class LogLevel;
 
 class Prefs {
 public:
@@ -47,6 +52,7 @@ public:
     // Every stored key, sorted.
     std::map<std::string, Value, std::less<>> All() const;
     const std::string& path() const { return path_; }
+    bool readOnly() const { return readOnly_; }  // opened from a file or folder that refuses writes
 
 private:
     // Hashes std::string and std::string_view alike, so a read looks a key up
@@ -57,12 +63,20 @@ private:
     };
     using Cache = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
-    bool Open(const std::string& file, std::string& why);  // false with the reason on any failure
-    bool Load(std::string& why);                           // reads every row into the cache
+    enum class Access { ReadWrite, ReadOnly };
+
+    // False with the reason on any failure, leaving the store closed.
+    bool Open(const std::string& file, Access access, std::string& why);
+    bool OpenReadOnly(const std::string& file, std::string& why);
+    bool Load(std::string& why);                    // reads every sound row into the cache, notes the others
+    void ReportSkipped();                           // one line for each row that Load passed over
     void Close();
-    void Recover(const std::string& why);                  // moves a damaged store aside, opens a fresh one
-    void Store(std::string_view key, Value value);         // the cache, then the upsert
+    void Recover(const std::string& why);           // moves a damaged store aside, opens a fresh one
+    void Store(std::string_view key, Value value);  // the cache, then the upsert
+    void WriteResult(int rc, std::string_view what, std::string_view key);  // reports the first of failing writes
+    void Report(LogLevel level, const std::string& text) const;
     void Error(const std::string& text) const;
+    void Warn(const std::string& text) const;
 
     std::string path_;
     Logger* log_;
@@ -70,6 +84,9 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     Cache cache_;
+    bool readOnly_ = false;
+    bool writeFailing_ = false;          // the last write failed and was reported
+    std::vector<std::string> skipped_;  // lines about rows that the last Load passed over
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The local-notification stand-in: reminders in memory with their journal stamps,
-// reading since a sequence number, the JSON array of notifications.json kept
-// across runs with the same data directory, a damaged or unwritable file, and one
-// service per engine.
+// reading since a sequence number, the pending reminders of notifications.json
+// kept across runs with the same data directory (one per id, none whose time has
+// come), a damaged or unwritable file, and one service per engine.
 #include "sdk/local_notifications.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +32,9 @@ engine::EngineConfig Quiet(std::string dataDir = {}) {
     return c;
 }
 
-void ScheduleText(LocalNotifications& n, const std::string& text, int hours = 4) {
-    n.Schedule("Cradle", text, hours, "icon_1", "icon_0", "Opened from Notification");
+void ScheduleText(LocalNotifications& n, const std::string& text, int hours = 4,
+                  int id = LocalNotifications::kDefaultId) {
+    n.Schedule("Cradle", text, hours, "icon_1", "icon_0", "Opened from Notification", id);
 }
 
 std::vector<std::string> Texts(const std::vector<ScheduledNotification>& list) {
@@ -126,14 +127,16 @@ TEST(LocalNotificationsInitialize, IsRecordedAndLeavesRemindersScheduled) {
 }
 
 TEST(LocalNotificationsJsonEntry, HasTheMembersInOrder) {
-    ScheduledNotification n{{7, 120, 2.5}, "Cradle", "Say \"hi\"", 5, "icon_1", "icon_0", "Opened from Notification"};
+    ScheduledNotification n{{7, 120, 2.5}, 3,        "Cradle", "Say \"hi\"", 5, "icon_1", "icon_0",
+                            "Opened from Notification", "2026-12-22T15:00:00"};
     EXPECT_EQ(LocalNotifications::JsonEntry(n),
-              R"({"seq":7,"frame":120,"realtime":2.5,"title":"Cradle","text":"Say \"hi\"","delayHours":5,)"
-              R"("smallIcon":"icon_1","largeIcon":"icon_0","data":"Opened from Notification"})");
+              R"({"seq":7,"frame":120,"realtime":2.5,"id":3,"title":"Cradle","text":"Say \"hi\"","delayHours":5,)"
+              R"("fireAt":"2026-12-22T15:00:00","smallIcon":"icon_1","largeIcon":"icon_0",)"
+              R"("data":"Opened from Notification"})");
 }
 
 TEST(LocalNotificationsJsonEntry, TextThatIsNotUtf8IsReplacedNotRefused) {
-    ScheduledNotification n{{1, 0, 0}, "Bad\xff", "\xc3", 4, "", "", ""};
+    ScheduledNotification n{{1, 0, 0}, 0, "Bad\xff", "\xc3", 4, "", "", "", ""};
     const json parsed = json::parse(LocalNotifications::JsonEntry(n), nullptr, false);
     ASSERT_FALSE(parsed.is_discarded());
     EXPECT_EQ(parsed["title"], "Bad\xef\xbf\xbd");
@@ -145,9 +148,9 @@ TEST(NotificationsFile, IsAJsonArrayOfTheEntriesInOrder) {
     TempDir dir;
     engine::Engine eng(Quiet(dir.path().string()));
     eng.Frame(0.5);
-    ScheduleText(sdk::localNotifications(), "A", 4);
+    ScheduleText(sdk::localNotifications(), "A", 4, 1);
     eng.Frame(0.5);
-    ScheduleText(sdk::localNotifications(), "B", 5);
+    ScheduleText(sdk::localNotifications(), "B", 5, 2);
 
     const json doc = json::parse(ReadFile(dir / LocalNotifications::kFileName), nullptr, false);
     ASSERT_TRUE(doc.is_array()) << ReadFile(dir / LocalNotifications::kFileName);
@@ -160,21 +163,82 @@ TEST(NotificationsFile, IsAJsonArrayOfTheEntriesInOrder) {
     EXPECT_EQ(LogLines(eng, engine::LogLevel::Error, LocalNotifications::kFileName), 0);
 }
 
-TEST(NotificationsFile, ARunWithTheSameDataDirectoryAddsToTheList) {
+TEST(NotificationsFile, ARunWithTheSameDataDirectoryKeepsWhatIsStillPending) {
     TempDir dir;
     {
         engine::Engine first(Quiet(dir.path().string()));
-        ScheduleText(sdk::localNotifications(), "first run A");
-        ScheduleText(sdk::localNotifications(), "first run B");
+        ScheduleText(sdk::localNotifications(), "first run A", 4, 1);
+        ScheduleText(sdk::localNotifications(), "first run B", 4, 2);
     }
     {
         engine::Engine second(Quiet(dir.path().string()));
         EXPECT_TRUE(sdk::localNotifications().scheduled().empty());  // memory is per run
-        ScheduleText(sdk::localNotifications(), "second run");
+        ScheduleText(sdk::localNotifications(), "second run", 4, 3);
         EXPECT_EQ(LogLines(second, engine::LogLevel::Error, LocalNotifications::kFileName), 0);
     }
     EXPECT_EQ(FileTexts(dir), (std::vector<std::string>{"first run A", "first run B", "second run"}));
     EXPECT_FALSE(std::filesystem::exists(dir / (std::string(LocalNotifications::kFileName) + ".damaged")));
+}
+
+// As on a phone, a reminder replaces the pending one of its id; scheduled() still
+// lists every call, as the driver reports them.
+TEST(NotificationsFile, AReminderReplacesThePendingOneOfItsId) {
+    TempDir dir;
+    engine::Engine eng(Quiet(dir.path().string()));
+    ScheduleText(sdk::localNotifications(), "default 1");
+    ScheduleText(sdk::localNotifications(), "seven", 4, 7);
+    ScheduleText(sdk::localNotifications(), "default 2");
+    ScheduleText(sdk::localNotifications(), "default 3", 5);
+    EXPECT_EQ(FileTexts(dir), (std::vector<std::string>{"seven", "default 3"}));
+    EXPECT_EQ(sdk::localNotifications().scheduled().size(), 4u);
+}
+
+// A reminder whose time has come has been shown and leaves the file; the others
+// stay. The times are the run's local clock.
+TEST(NotificationsFile, RemindersWhoseTimeHasComeAreDropped) {
+    TempDir dir;
+    engine::EngineConfig config = Quiet(dir.path().string());
+    config.clock = "2026-12-22T10:00:00";
+    engine::Engine eng(config);
+    ScheduleText(sdk::localNotifications(), "at 14", 4, 1);
+    ScheduleText(sdk::localNotifications(), "at 15", 5, 2);
+    const json doc = json::parse(ReadFile(dir / LocalNotifications::kFileName));
+    EXPECT_EQ(doc[0]["fireAt"], "2026-12-22T14:00:00");
+    EXPECT_EQ(doc[1]["fireAt"], "2026-12-22T15:00:00");
+
+    const struct {
+        const char* now;
+        std::vector<std::string> texts;  // after one more reminder of id 3
+    } cases[] = {
+        {"2026-12-22T13:59:59", {"at 14", "at 15", "new"}},
+        {"2026-12-22T14:00:00", {"at 15", "new"}},
+        {"2026-12-23T10:00:00", {"new"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        WriteFile(dir / LocalNotifications::kFileName, doc.dump());
+        eng.platform().clock.Set(*engine::DateTime::Parse(c.now));
+        ScheduleText(sdk::localNotifications(), "new", 4, 3);
+        EXPECT_EQ(FileTexts(dir), c.texts);
+    }
+}
+
+// Leaving the app thousands of times leaves one pending reminder, and a file of
+// thousands that an older build wrote (entries without id or time) shrinks to one
+// at the next reminder.
+TEST(NotificationsFile, ManyDeparturesLeaveOneReminderAndAnOldLongFileShrinks) {
+    TempDir dir;
+    json old = json::array();
+    for (int i = 0; i < 4700; ++i)
+        old.push_back({{"seq", i}, {"title", "Cradle"}, {"text", "old " + std::to_string(i)}, {"delayHours", 4}});
+    WriteFile(dir / LocalNotifications::kFileName, old.dump());
+    engine::Engine eng(Quiet(dir.path().string()));
+    for (int i = 0; i < 3000; ++i) {
+        ScheduleText(sdk::localNotifications(), "leave " + std::to_string(i));
+        eng.Frame(1.0 / 60);
+    }
+    EXPECT_EQ(FileTexts(dir), (std::vector<std::string>{"leave 2999"}));
+    EXPECT_LT(std::filesystem::file_size(dir / LocalNotifications::kFileName), 400u);
 }
 
 TEST(NotificationsFile, ABlankFileIsAnEmptyList) {
@@ -199,6 +263,7 @@ const DamagedCase kDamaged[] = {
     {"ANumber", "7"},
     {"NotUtf8", "[\"\xff\"]"},
     {"TwoArrays", "[] []"},
+    {"NotReminders", "[1, \"two\"]"},
 };
 
 class DamagedFile : public testing::TestWithParam<DamagedCase> {};
@@ -209,8 +274,8 @@ TEST_P(DamagedFile, IsMovedAsideWithAnErrorAndANewListStarts) {
     const std::string aside = file + ".damaged";
     WriteFile(file, GetParam().content);
     engine::Engine eng(Quiet(dir.path().string()));
-    ScheduleText(sdk::localNotifications(), "A");
-    ScheduleText(sdk::localNotifications(), "B");
+    ScheduleText(sdk::localNotifications(), "A", 4, 1);
+    ScheduleText(sdk::localNotifications(), "B", 4, 2);
 
     EXPECT_EQ(FileTexts(dir), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(ReadFile(aside), GetParam().content);  // nothing of it is lost

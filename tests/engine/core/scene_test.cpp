@@ -158,11 +158,11 @@ TEST_F(Loads, AFailedLoadKeepsTheCurrentSceneAndSaysWhy) {
     EXPECT_EQ(eng.activeScene()->name(), "MainMenu");
     EXPECT_TRUE(button);
     const auto& entries = eng.platform().log.entries();
-    ASSERT_GE(entries.size(), logged + 2);
-    bool named = false;
-    for (size_t i = logged; i < entries.size(); ++i)
-        named = named || entries[i].text.find("unknown type \"Nope\"") != std::string::npos;
-    EXPECT_TRUE(named) << "the loader's fault reaches the log";
+    ASSERT_EQ(entries.size(), logged + 1) << "one line for the failed load";
+    EXPECT_EQ(entries.back().level, engine::LogLevel::Error);
+    EXPECT_EQ(entries.back().text,
+              "Scene \"Broken\" could not be loaded: Broken.json: Canvas: unknown type \"Nope\"; "
+              "the current scene stays");
 
     EXPECT_FALSE(eng.LoadSceneNow("Broken"));
     eng.LoadScene(7);  // no such build index: an error, nothing pending

@@ -16,7 +16,9 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/platform/platform.h"
 #include "tests/engine/data/loader_probe.h"
+#include "tests/engine/platform/temp_dir.h"
 
 namespace {
 
@@ -380,6 +382,55 @@ TEST(SceneLoaderEngine, InstallLoadsScenesByNameAndBuildIndex) {
     // A scene that cannot load leaves the current one in place.
     EXPECT_FALSE(eng.LoadSceneNow("Missing"));
     EXPECT_EQ(eng.activeScene()->name(), "MainMenu");
+}
+
+// A scene file that cannot be loaded is reported in one error line, however many
+// faults it holds: the first, with its file and place, and how many more. The
+// current scene stays and runs on.
+TEST(SceneLoaderEngine, AFileThatCannotLoadIsOneLineAndTheCurrentSceneRunsOn) {
+    engine::testing::TempDir dir;
+    engine::testing::WriteFile(dir / "build.json", R"({"scenes": ["Start", "Syntax", "Faults"]})");
+    engine::testing::WriteFile(dir / "Start.json", R"({"objects": [{"name": "Boot", "components": [
+        {"type": "LoaderTarget", "value": 1}]}]})");
+    engine::testing::WriteFile(dir / "Syntax.json", "{\"objects\": [\n  {\"name\": \"A\", \"active\": fals}\n]}");
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 50; ++i)
+        many += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) +
+                R"(", "components": [{"type": "LoaderTarget", "value": "text"}]})";
+    engine::testing::WriteFile(dir / "Faults.json", many + "]}");
+
+    engine::Engine eng(QuietConfig());
+    std::vector<std::string> faults;
+    ASSERT_TRUE(SceneLoader(dir.path().string()).Install(eng, faults)) << ::testing::PrintToString(faults);
+    ASSERT_TRUE(eng.LoadSceneNow("Start"));
+
+    const struct {
+        const char* scene;
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"Syntax", {"Scene \"Syntax\" could not be loaded: Syntax.json: (file): bad JSON at line 2, column 31: "
+                    "syntax error",
+                    "; the current scene stays"}},
+        {"Faults", {"Scene \"Faults\" could not be loaded: Faults.json: O0", "LoaderTarget.value",
+                    "(and 49 more faults); the current scene stays"}},
+        {"Missing", {"Scene \"Missing\" could not be loaded: Missing.json"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        const size_t before = eng.platform().log.entries().size();
+        eng.LoadScene(c.scene);
+        eng.Frame(0.016);
+        eng.Frame(0.016);
+        const auto& entries = eng.platform().log.entries();
+        ASSERT_EQ(entries.size(), before + 1);
+        EXPECT_EQ(entries.back().level, engine::LogLevel::Error);
+        for (const auto& part : c.parts) EXPECT_THAT(entries.back().text, ::testing::HasSubstr(part));
+        ASSERT_NE(eng.activeScene(), nullptr);
+        EXPECT_EQ(eng.activeScene()->name(), "Start");
+        ASSERT_NE(eng.FindObject("Boot"), nullptr);
+        EXPECT_TRUE(eng.FindObject("Boot")->activeInHierarchy());
+    }
+    EXPECT_EQ(eng.sceneLoads(), 1);
 }
 
 TEST(SceneLoaderEngine, AGoodFolderValidatesClean) {

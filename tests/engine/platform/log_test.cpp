@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/engine/platform/temp_dir.h"
 
 namespace engine {
@@ -77,6 +79,53 @@ TEST(LogTest, FileLinesAreAppendedAtOnce) {
     EXPECT_EQ(testing::ReadFile(path), "[log] from the earlier run\n[warning] careful\n");
     log.Write(LogLevel::Error, "broken");
     EXPECT_EQ(testing::ReadFile(path), "[log] from the earlier run\n[warning] careful\n[error] broken\n");
+}
+
+// A full file becomes log.txt.1, replacing an older one, and a new file begins:
+// the log on disk stays within about twice the limit however long the game runs,
+// and the newest lines are always in log.txt.
+TEST(LogTest, AFullFileIsRotatedKeepingOneOlderFile) {
+    testing::TempDir dir;
+    const std::string path = dir / "log.txt";
+    const std::string line(95, 'x');  // "[log] " + 95 + newline: 102 bytes a line
+    Journal journal;
+    {
+        Logger log(journal, path, false, 10, 1000);
+        for (int i = 0; i < 35; ++i)
+            log.Write(LogLevel::Log, line.substr(0, 93) + (i < 10 ? "0" : "") + std::to_string(i));
+        EXPECT_LE(std::filesystem::file_size(path), 1000u);
+        EXPECT_LE(std::filesystem::file_size(path + ".1"), 1000u);
+    }
+    // 9 lines fill a file; the 35 lines make files of 9, 9, 9 and 8, the last two kept.
+    const std::string current = testing::ReadFile(path), older = testing::ReadFile(path + ".1");
+    EXPECT_EQ(current.rfind("[log] ", 0), 0u);
+    EXPECT_NE(current.find("x34\n"), std::string::npos);
+    EXPECT_NE(current.find("x27\n"), std::string::npos);
+    EXPECT_EQ(current.find("x26\n"), std::string::npos);
+    EXPECT_NE(older.find("x26\n"), std::string::npos);
+    EXPECT_NE(older.find("x18\n"), std::string::npos);
+    EXPECT_EQ(older.find("x17\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path + ".2"));
+
+    // A later run counts what the file already holds: one more line fits, the next
+    // one rotates.
+    Logger again(journal, path, false, 10, 1000);
+    again.Write(LogLevel::Log, line);
+    again.Write(LogLevel::Log, line);
+    EXPECT_NE(testing::ReadFile(path + ".1").find("x34\n"), std::string::npos);
+    EXPECT_EQ(std::filesystem::file_size(path), 102u);  // the second line no longer fitted
+}
+
+// A line longer than the limit is still written whole, into a file of its own.
+TEST(LogTest, ALineLongerThanTheLimitIsWrittenWhole) {
+    testing::TempDir dir;
+    const std::string path = dir / "log.txt";
+    Journal journal;
+    Logger log(journal, path, false, 10, 100);
+    log.Write(LogLevel::Log, "short");
+    log.Write(LogLevel::Error, std::string(300, 'y'));
+    EXPECT_EQ(testing::ReadFile(path), "[error] " + std::string(300, 'y') + "\n");
+    EXPECT_EQ(testing::ReadFile(path + ".1"), "[log] short\n");
 }
 
 TEST(LogTest, StderrGetsTheSameLines) {

@@ -317,24 +317,6 @@ const DamageCase kDamageCases[] = {
          MakeValidStore(p);
          Overwrite(p, 4096, RandomBytes(4096, 3));
      }},
-    {"unknown_value_type",
-     [](const std::string& p) {
-         RawSql(p,
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                "INSERT INTO prefs VALUES('a', 0, 1), ('b', 7, 1);");
-     }},
-    {"value_of_another_class",
-     [](const std::string& p) {
-         RawSql(p,
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                "INSERT INTO prefs VALUES('a', 0, 'not a number');");
-     }},
-    {"int_out_of_range",
-     [](const std::string& p) {
-         RawSql(p,
-                "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
-                "INSERT INTO prefs VALUES('a', 0, 9999999999);");
-     }},
     {"table_of_another_shape", [](const std::string& p) { RawSql(p, "CREATE TABLE prefs(x);"); }},
 };
 
@@ -367,14 +349,146 @@ TEST_P(DamagedStoreTest, IsMovedAsideWithOneErrorAndAFreshStoreBegins) {
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PrefsTest, AZeroLengthFileIsAnEmptyStore) {
+// A zero-length file is an empty store, and the run says so in one line: the
+// values it once held are gone, which the player may notice.
+TEST_F(PrefsTest, AZeroLengthFileIsAnEmptyStoreSaidInOneLine) {
     WriteFile(path, "");
     prefs().SetInt("x", 1);
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Warning);
+    EXPECT_NE(log.entries()[0].text.find("prefs.sqlite was an empty file"), std::string::npos)
+        << log.entries()[0].text;
     Open();
     EXPECT_EQ(prefs().GetInt("x"), 1);
-    EXPECT_TRUE(log.entries().empty());
+    EXPECT_EQ(log.entries().size(), 1u) << "a store written to is not empty any more";
     EXPECT_FALSE(fs::exists(path + ".damaged-1"));
 }
+
+// --- Rows that do not read as their type -------------------------------------------
+
+struct BadRowCase {
+    const char* name;
+    const char* row;    // the values of one row (key 'Coins')
+    const char* fault;  // what the line says of it
+};
+
+const BadRowCase kBadRowCases[] = {
+    {"int_stored_as_text", "('Coins', 0, 'not a number')", "type int, stored as text"},
+    {"int_beyond_32_bits", "('Coins', 0, 9999999999)", "an integer beyond 32 bits"},
+    {"string_stored_as_integer", "('Coins', 2, 17)", "type string, stored as an integer"},
+    {"float_stored_as_bytes", "('Coins', 1, x'0102')", "type float, stored as bytes"},
+    {"unknown_type", "('Coins', 7, 1)", "unknown type 7"},
+};
+
+class BadRowTest : public PrefsTest, public ::testing::WithParamInterface<BadRowCase> {};
+
+// The row is skipped with one line and reads as unset; every other key is kept,
+// nothing is moved aside, and writing the key again replaces the row for good.
+TEST_P(BadRowTest, IsSkippedWithOneLineAndTheRestOfTheStoreKept) {
+    RawSql(path, (std::string("CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER NOT NULL, value) WITHOUT ROWID;"
+                              "INSERT INTO prefs VALUES('Level', 0, 4), ('Level4', 2, 'Unlocked'), ('Volume', 1, 0.5), ") +
+                      GetParam().row + ";")
+                         .c_str());
+    EXPECT_EQ(prefs().GetInt("Level"), 4);
+    EXPECT_EQ(prefs().GetString("Level4"), "Unlocked");
+    EXPECT_EQ(prefs().GetFloat("Volume"), 0.5f);
+    EXPECT_FALSE(prefs().HasKey("Coins"));
+    EXPECT_EQ(prefs().GetInt("Coins", -1), -1);
+    ASSERT_EQ(log.entries().size(), 1u);
+    const LogEntry& line = log.entries()[0];
+    EXPECT_EQ(line.level, LogLevel::Warning);
+    EXPECT_NE(line.text.find("skipped the stored value of 'Coins' in prefs.sqlite"), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(GetParam().fault), std::string::npos) << line.text;
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+
+    prefs().SetInt("Coins", 30);
+    Open();
+    EXPECT_EQ(prefs().GetInt("Coins"), 30);
+    EXPECT_EQ(prefs().All().size(), 4u);
+    EXPECT_EQ(log.entries().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadRowTest, ::testing::ValuesIn(kBadRowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Stores that cannot be written ---------------------------------------------------
+
+// Runs `body` in a child process for which `folder` or the store `file` in it
+// refuses writes, and answers its exit status. A test run as root gives the child
+// another user's rights, for which permissions count.
+int InChildWithoutWriteRights(const std::string& folder, const std::string& file, bool folderReadOnly,
+                              const std::function<int()>& body) {
+    const auto mode = [](unsigned bits) { return static_cast<fs::perms>(bits); };
+    fs::permissions(fs::path(folder).parent_path(), mode(0755));  // the other user's way in
+    fs::permissions(folder, mode(folderReadOnly ? 0555 : 0777));
+    fs::permissions(file, mode(folderReadOnly ? 0666 : 0444));
+    pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, mode(0755));
+    fs::permissions(file, mode(0644));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    bool folderReadOnly;  // else the file alone is read-only, in a folder open to writes
+};
+
+const ReadOnlyCase kReadOnlyCases[] = {{"read_only_folder", true}, {"read_only_file", false}};
+
+class ReadOnlyStoreTest : public PrefsTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// A sound store that cannot be written keeps every value, says once that changes
+// will not be kept (not once per write), and is left exactly as it was.
+TEST_P(ReadOnlyStoreTest, KeepsEveryValueAndSaysOnceThatChangesWillNotBeKept) {
+    const std::string folder = dir / "data";
+    const std::string store = folder + "/prefs.sqlite";
+    fs::create_directory(folder);
+    {
+        Prefs p(store, &log);
+        p.SetInt("Coins", 250);
+        p.SetString("Level0", "Unlocked");
+        p.SetInt("npa", 0);
+        p.SetFloat("Volume", 0.75f);
+    }
+    ASSERT_TRUE(log.entries().empty());
+    const std::string before = ReadFile(store);
+
+    const int status = InChildWithoutWriteRights(folder, store, GetParam().folderReadOnly, [&] {
+        Journal j;
+        Logger quiet(j, "", false);
+        Prefs p(store, &quiet);
+        if (!p.readOnly()) return 10;
+        if (p.GetInt("Coins") != 250 || p.GetString("Level0") != "Unlocked" || p.GetInt("npa", 1) != 0 ||
+            p.GetFloat("Volume") != 0.75f)
+            return 11;
+        for (int i = 0; i < 13; ++i) p.SetInt("Coins", 250 + i);
+        p.DeleteKey("npa");
+        p.Save();
+        if (p.GetInt("Coins") != 262 || p.HasKey("npa")) return 12;  // changes hold for the run
+        if (quiet.entries().size() != 1) return 13;
+        const LogEntry& e = quiet.entries()[0];
+        if (e.level != LogLevel::Warning || e.text.find("changes made in this run will not be kept") == std::string::npos)
+            return 14;
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "10: not read-only, 11: a value lost, 12: a change not held, 13: not one line, "
+                            "14: not the read-only line, 90: could not drop root rights";
+    EXPECT_TRUE(ReadFile(store) == before) << "the store changed";
+    EXPECT_FALSE(fs::exists(store + ".damaged-1"));
+    Prefs again(store, &log);
+    EXPECT_EQ(again.GetInt("Coins"), 250);
+    EXPECT_FALSE(again.readOnly());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadOnlyStoreTest, ::testing::ValuesIn(kReadOnlyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrefsTest, TheLogFilesMoveAsideWithTheStore) {
     WriteFile(path, RandomBytes(4096, 4));
@@ -489,10 +603,10 @@ TEST_F(PrefsTest, EveryFinishedWriteSurvivesAKill) {
     EXPECT_GT(lastReported, 100);
 }
 
-// When the disk refuses a write, the error is logged and the value stays readable
-// for the rest of the run. A child process with a small file-size limit plays the
+// When the disk refuses a write, the error is logged once and the value stays
+// readable for the rest of the run. A child process with a small file-size limit plays the
 // full disk; it answers through its exit status.
-TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueKept) {
+TEST_F(PrefsTest, AFailedWriteIsLoggedOnceAndTheValueKept) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -512,12 +626,16 @@ TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueKept) {
         const LogEntry& e = quiet.entries().front();
         if (e.level != LogLevel::Error || e.text.find("could not store '" + key + "'") == std::string::npos) ::_exit(3);
         if (p.GetString(key) != big + key.substr(1)) ::_exit(4);
+        // The writes after it fail as well, and are not reported one by one.
+        for (int i = 0; i < 20; ++i) p.SetString("more" + std::to_string(i), big);
+        if (quiet.entries().size() != 1) ::_exit(5);
+        if (p.GetString("more19") != big) ::_exit(4);
         ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no write failed, 3: no error logged, 4: value lost";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: no write failed, 3: no error logged, 4: value lost, 5: one line per write";
 }
 
 }  // namespace
