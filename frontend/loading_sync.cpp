@@ -40,6 +40,11 @@ void LoadingSync::OnEnable() { loadRequested_ = false; }
 void LoadingSync::Update() {
     if (!fillerAsync || !(waitTime > 0)) return;  // reported by the data check
     engine::Image& bar = *fillerAsync;
+    if (loadRequested_ && engine::SceneManager::FailedLoads() > failedLoadsAtRequest_) {
+        bar.fillAmount = 0.0f;
+        gameObject().SetActive(false);  // OnEnable clears the request for the next try
+        return;
+    }
     bar.fillAmount += (1.0f / waitTime) * engine::Time::deltaTime();
     if (bar.fillAmount.value() < 1.0f || loadRequested_) return;
 
@@ -53,6 +58,7 @@ void LoadingSync::Update() {
     }
     if (menu->Number == 1 || menu->Number == 2) {
         loadRequested_ = true;
+        failedLoadsAtRequest_ = engine::SceneManager::FailedLoads();
         engine::SceneManager::LoadScene("GamePlay");
     }
 }

@@ -405,6 +405,7 @@ void Engine::ChangeScene() {
         if (!faults.empty()) line += ": " + faults.front();
         if (faults.size() > 1) line += " (and " + std::to_string(faults.size() - 1) + " more faults)";
         LogError(line + "; the current scene stays");
+        ++failedSceneLoads_;
         return;
     }
     if (next->buildIndex() < 0) next->SetBuildIndex(BuildIndexOf(name));

@@ -83,6 +83,7 @@ public:
     Scene* activeScene() { return scene_.get(); }
     Scene& persistentScene() { return persistent_; }
     int sceneLoads() const { return sceneLoads_; }
+    int failedSceneLoads() const { return failedSceneLoads_; }  // loads refused for a fault, the scene kept
     bool sceneChangePending() const { return !pendingScene_.empty(); }
     // Enters a built scene as the active one (used by LoadSceneNow and tests).
     void EnterScene(std::unique_ptr<Scene> scene);
@@ -179,6 +180,7 @@ private:
     Scene persistent_{"DontDestroyOnLoad", -1};
     std::string pendingScene_;
     int sceneLoads_ = 0;
+    int failedSceneLoads_ = 0;
 
     std::vector<Component*> updateList_, fixedList_, lateList_, startList_, ikSources_;
     bool listsDirty_ = false;

@@ -11,7 +11,8 @@ void SceneManager::reflect(Reflection<SceneManager>& r) {
         .staticOp("LoadSceneByIndex", &SceneManager::LoadSceneByIndex)
         .staticOp("ReloadActiveScene", &SceneManager::ReloadActiveScene)
         .staticOp("ActiveSceneName", &SceneManager::ActiveSceneName)
-        .staticOp("ActiveSceneBuildIndex", &SceneManager::ActiveSceneBuildIndex);
+        .staticOp("ActiveSceneBuildIndex", &SceneManager::ActiveSceneBuildIndex)
+        .staticOp("FailedLoads", &SceneManager::FailedLoads);
 }
 
 void SceneManager::LoadScene(std::string name) { Engine::Current().LoadScene(name); }
@@ -31,5 +32,7 @@ int SceneManager::ActiveSceneBuildIndex() {
     Scene* s = Engine::Current().activeScene();
     return s ? s->buildIndex() : -1;
 }
+
+int SceneManager::FailedLoads() { return Engine::Current().failedSceneLoads(); }
 
 }  // namespace engine

@@ -19,6 +19,8 @@ public:
     static void ReloadActiveScene();
     static std::string ActiveSceneName();
     static int ActiveSceneBuildIndex();
+    // How many loads of this run were refused for a fault (the scene that asked stays).
+    static int FailedLoads();
 };
 
 }  // namespace engine

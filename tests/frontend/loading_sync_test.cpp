@@ -66,6 +66,25 @@ TEST_F(LoadingSyncTest, AFullBarLoadsGamePlayOnlyForModesOneAndTwo) {
     }
 }
 
+// A gameplay scene that cannot be loaded leaves the player on the menu, not on a
+// full bar for ever; the next Play tries again.
+TEST_F(LoadingSyncTest, ARefusedGamePlayLoadHidesTheLoadingScreenAndTheNextPlayTriesAgain) {
+    gamePlayBroken = true;
+    ASSERT_NO_FATAL_FAILURE(Boot());
+    menu().Number = 1;
+    menu().PlayGame();
+    Frames(190);
+    EXPECT_EQ(gamePlayLoads(), 1);
+    EXPECT_EQ(sceneName(), "MainMenu");
+    EXPECT_FALSE(Active("Canvas/Loading"));
+    menu().PlayGame();
+    ASSERT_TRUE(Active("Canvas/Loading"));
+    EXPECT_FLOAT_EQ(fill(), 0.0f);
+    Frames(190);
+    EXPECT_EQ(gamePlayLoads(), 2);
+    EXPECT_FALSE(Active("Canvas/Loading"));
+}
+
 // The gameplay scene's own loading screen reads the mode of the menu that ran
 // before it: the menu is gone, yet its mode number is still read.
 TEST_F(LoadingSyncTest, ABarInALaterSceneReadsTheModeOfTheLastMenu) {

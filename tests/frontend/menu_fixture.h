@@ -50,6 +50,10 @@ protected:
         ASSERT_TRUE(loader.Install(*eng, faults));
         eng->SetSceneFactory([this, loader](const std::string& name, std::vector<std::string>& f) {
             requested.push_back(name);
+            if (name == "GamePlay" && gamePlayBroken) {
+                f.push_back("GamePlay.json: (file): bad JSON at line 1, column 1");
+                return std::unique_ptr<engine::Scene>();
+            }
             if (name == "GamePlay") return std::make_unique<engine::Scene>("GamePlay", 2);
             return loader.Load(name, f);
         });
@@ -63,6 +67,8 @@ protected:
     }
     // Frames until `seconds` of time have passed (the time scale is 1 in the menu).
     void Seconds(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
+
+    bool gamePlayBroken = false;  // the stand-in gameplay scene fails to load, as a damaged file does
 
     frontend::MainMenu& menu() { return *frontend::MainMenu::instance; }
     std::string sceneName() { return eng->activeScene() ? eng->activeScene()->name() : ""; }
