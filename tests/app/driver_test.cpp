@@ -370,6 +370,39 @@ void ExpectAnswers(cradle::Driver& driver, const std::vector<Row>& rows) {
     }
 }
 
+// `call` with several arguments takes one word per parameter, parsed by its
+// type; a string last in the list takes the rest of the line, a string before
+// the last one word (quoted when it holds spaces). Too few or too many words and
+// a word of the wrong type are answered with the argument's place.
+TEST(DriverScript, SeveralArgumentsOneWordEach) {
+    DriverRun run;
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    const std::string composed = "7 0.500000 true Canvas/Level Buttons/3 [two  words, kept]";
+    ExpectAnswers(*run.driver, {
+        {"call DriverProbe.Compose 7 0.5 true \"Canvas/Level Buttons/3\" two  words, kept", Value(composed)},
+        {"call DriverProbe.Compose 7 0.5 true Canvas/Title", Value("7 0.500000 true Canvas/Title []")},
+        {"call DriverProbe.Sum 2 40", Value(42)},
+        {"call @Probe DriverProbe.Tag \"home page\" 3", Ok()},
+        {"get @Probe DriverProbe.label", Value("home page#3")},
+        // Too few, too many.
+        {"call DriverProbe.Sum 2", Fails("missing ARG 2 of 2 (int)")},
+        {"call DriverProbe.Sum", Fails("missing ARG 1 of 2 (int)")},
+        {"call DriverProbe.Compose 7 0.5", Fails("missing ARG 3 of 5 (bool)")},
+        {"call DriverProbe.Sum 2 40 1", Fails("unexpected \"1\"")},
+        {"call @Probe DriverProbe.Tag page 3 4", Fails("unexpected \"4\"")},
+        // The wrong type, named by its place; the call is not made.
+        {"call DriverProbe.Sum 2 forty", Fails("argument 2 of 2 of DriverProbe.Sum: expected an int, got \"forty\"")},
+        {"call DriverProbe.Compose 7 fast true Canvas x", Fails("argument 2 of 5 of DriverProbe.Compose: expected a float")},
+        {"call DriverProbe.Compose 7 0.5 yes Canvas x", Fails("argument 3 of 5 of DriverProbe.Compose: expected true or false")},
+        {"call DriverProbe.Compose 7 0.5 true Canvas/Nowhere x",
+         Fails("argument 4 of 5 of DriverProbe.Compose: no object at \"Canvas/Nowhere\"")},
+        {"call @Probe DriverProbe.Tag page 3.5", Fails("argument 2 of 2 of DriverProbe.Tag: expected an int")},
+        {"get @Probe DriverProbe.label", Value("home page#3")},
+        // An open quote is reported as before.
+        {"call @Probe DriverProbe.Tag \"page 3", Fails("quote")},
+    });
+}
+
 // Without @PATH a command takes the first component of the type in load order,
 // active or not: what the scene file lists first, after the persistent objects
 // that earlier loads left (a single instance, ahead of a new scene's duplicate).
