@@ -40,6 +40,7 @@ void DirectAdsManager::reflect(engine::Reflection<DirectAdsManager>& r) {
         .field("NpaValue", &DirectAdsManager::NpaValue)
         .staticField("bannerNo", &DirectAdsManager::bannerNo)
         .staticField("openAdCounter", &DirectAdsManager::openAdCounter)
+        .staticField("TIMEOUT", &DirectAdsManager::TIMEOUT)
         .field("ANDROID_BannerId0", &DirectAdsManager::ANDROID_BannerId0)
         .field("ANDROID_BannerId1", &DirectAdsManager::ANDROID_BannerId1)
         .field("ANDROID_BannerId2", &DirectAdsManager::ANDROID_BannerId2)

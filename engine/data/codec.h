@@ -111,6 +111,19 @@ struct Codec<float> {
     static void Release(float&) {}
 };
 
+// Seconds and other wide values the game keeps as double; driver and scenes see a float.
+template <>
+struct Codec<double> {
+    static FieldType Type() { return {FieldKind::Float}; }
+    static json Write(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+    static bool Read(const json& j, double& v, LoadContext&, std::string&) {
+        if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
+        v = j.get<double>();
+        return true;
+    }
+    static void Release(double&) {}
+};
+
 template <>
 struct Codec<bool> {
     static FieldType Type() { return {FieldKind::Bool}; }

@@ -211,13 +211,15 @@ public:
         return *this;
     }
 
+    // A static variable; a constant of the component (const) reads the same way.
     template <class M>
     Reflection& staticField(std::string name, M* variable) {
+        using V = std::remove_const_t<M>;
         FieldInfo f;
         f.name = std::move(name);
-        f.type = Codec<M>::Type();
+        f.type = Codec<V>::Type();
         f.isStatic = true;
-        f.get = [variable](const Object*) { return Codec<M>::Write(*variable); };
+        f.get = [variable](const Object*) { return Codec<V>::Write(*variable); };
         info_.fields.push_back(std::move(f));
         return *this;
     }

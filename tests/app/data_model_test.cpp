@@ -531,6 +531,7 @@ const TypeRow kDataModel[] = {
          {"bannerNo", "int", kStatic},
          {"_expireTime", "local date and time \"YYYY-MM-DDTHH:MM:SS\""},
          {"openAdCounter", "int", kStatic},
+         {"TIMEOUT", "float", kStatic},
      },
      {
          {"ShowInterstitial", {}},

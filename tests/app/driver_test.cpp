@@ -430,6 +430,9 @@ TEST(DriverScript, GameMembersAnswerGetAndCall) {
         {"get DirectAdsManager.instance", Ok(), isObjectAt("AdsManager")},
         {"get IAS_Manager.Instance", Ok(), isObjectAt("IAS_Manager")},
         {"get MainMenu.time", Value("2026-12-22T10:00:00")},
+        {"get DirectAdsManager.TIMEOUT", Value(4 * 60 * 60)},
+        {"get IAS_Manager.CachedURLs", Ok(), [](const json& a) { EXPECT_TRUE(a["value"].is_object()) << a; }},
+        {"set Autorotate.Trans Canvas", Fails("Autorotate.Trans is a read-only field")},
         // Several arguments.
         {"call IAS_Manager.GetAdURL 1 false", Ok(), [](const json& a) { EXPECT_TRUE(a["value"].is_string()) << a; }},
         {"call IAS_Manager.GetAdURL 1 maybe",
