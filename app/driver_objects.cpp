@@ -127,7 +127,10 @@ void Driver::Call(CommandLine& args, Reply& reply) {
     // Every word is read before any is parsed, so a line of the wrong length is
     // answered as such first.
     const size_t count = op->params.size();
-    const auto ordinal = [count](size_t i) { return count == 1 ? std::string() : " " + std::to_string(i + 1) + " of " + std::to_string(count); };
+    // "ARG" and "argument" carry the place only when there are several.
+    const auto ordinal = [count](size_t i) {
+        return count == 1 ? std::string() : " " + std::to_string(i + 1) + " of " + std::to_string(count);
+    };
     std::vector<std::string> texts(count);
     for (size_t i = 0; i < count; ++i) {
         const engine::ArgKind kind = op->params[i].kind;

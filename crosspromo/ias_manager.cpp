@@ -114,7 +114,9 @@ void IAS_Manager::reflect(engine::Reflection<IAS_Manager>& r) {
         .op("UpdateInstalledPackages", &IAS_Manager::UpdateInstalledPackages)
         .op("FetchMainBanners", +[](IAS_Manager& m) { m.StartRoutine(m.FetchMainBanners({})); })
         .op("FetchBackscreenBanners",
-            +[](IAS_Manager& m, bool skipInstalledCheck) { m.StartRoutine(m.FetchBackscreenBanners(skipInstalledCheck)); })
+            +[](IAS_Manager& m, bool skipInstalledCheck) {
+                m.StartRoutine(m.FetchBackscreenBanners(skipInstalledCheck));
+            })
         .op("OnIASComplete", &IAS_Manager::OnIASComplete)
         .op("DebugLog", &IAS_Manager::DebugLog)
         .op("NeedToDownload",

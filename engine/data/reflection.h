@@ -47,7 +47,8 @@ struct FieldInfo {
     FieldType type;
     bool isStatic = false;
     std::function<json(const Object*)> get;                                       // receiver ignored when static
-    std::function<bool(Object*, const json&, LoadContext&, std::string&)> load;   // null for static and read-only fields
+    // Null for static and read-only fields.
+    std::function<bool(Object*, const json&, LoadContext&, std::string&)> load;
 };
 
 struct OpInfo {
@@ -312,7 +313,8 @@ private:
     Reflection& AddOp(std::string name, bool isStatic, F&& fn) {
         OpInfo op;
         op.name = std::move(name);
-        op.params = {ParamInfo{detail::ArgTraits<detail::Plain<A>>::kind, detail::ArgComponentType<detail::Plain<A>>()}...};
+        op.params = {
+            ParamInfo{detail::ArgTraits<detail::Plain<A>>::kind, detail::ArgComponentType<detail::Plain<A>>()}...};
         op.isStatic = isStatic;
         op.returnsValue = !std::is_void_v<R>;
         op.invoke = std::forward<F>(fn);
