@@ -59,7 +59,7 @@ public:
     engine::Ref<engine::GameObject> watchAdPanel;  // the offer panel; optional
     engine::Ref<engine::Text> watchAdPanelText;    // the offer's text; optional
     bool isTollvik = false, isMarrowind = false;   // choose the more-games page
-    std::string MoreGamesLink;                     // more-games URL when neither flag is set
+    std::string MoreGamesLink;                     // more-games URL when neither flag is set; "{store}" leads the store's address
     int rewardCoinsOnAd = 500;                     // coins a video started by WatchAd() pays
 
     // Loaded ads of each slot; empty when none.

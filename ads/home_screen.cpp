@@ -19,7 +19,8 @@ namespace ads {
 CRADLE_REGISTER(HomeScreen)
 
 void HomeScreen::reflect(engine::Reflection<HomeScreen>& r) {
-    r.staticField("rewardString", &HomeScreen::rewardString)
+    r.staticField("instance", &HomeScreen::instance)
+        .staticField("rewardString", &HomeScreen::rewardString)
         .field("MediationSdkKey", &HomeScreen::MediationSdkKey)
         .field("AttributionApiKey", &HomeScreen::AttributionApiKey)
         .field("InterstitialAdUnitId", &HomeScreen::InterstitialAdUnitId)

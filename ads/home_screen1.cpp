@@ -17,7 +17,8 @@ namespace ads {
 CRADLE_REGISTER(HomeScreen1)
 
 void HomeScreen1::reflect(engine::Reflection<HomeScreen1>& r) {
-    r.field("MediationSdkKey", &HomeScreen1::MediationSdkKey)
+    r.staticField("instance", &HomeScreen1::instance)
+        .field("MediationSdkKey", &HomeScreen1::MediationSdkKey)
         .field("InterstitialAdUnitId", &HomeScreen1::InterstitialAdUnitId)
         .field("MRecAdUnitId", &HomeScreen1::MRecAdUnitId)
         .field("mrecTimeout", &HomeScreen1::mrecTimeout)

@@ -1,6 +1,7 @@
 // The driver's commands on components and objects: find, call, get, set, quality,
 // object, tap, move, key and focus.
 #include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/driver.h"
@@ -122,32 +123,42 @@ void Driver::Call(CommandLine& args, Reply& reply) {
         return;
     }
 
-    std::string text;
-    switch (op->arg) {
-        case engine::ArgKind::None:
-            if (!End(args, reply)) return;
-            break;
-        case engine::ArgKind::String:
-            text = args.Rest();
-            break;
-        default: {
-            const std::string what = std::string("ARG (") + engine::ArgKindName(op->arg) + ")";
-            if (!Word(args, what.c_str(), text, reply) || !End(args, reply)) return;
+    // One word per parameter; a string last in the list takes the rest of the line.
+    // Every word is read before any is parsed, so a line of the wrong length is
+    // answered as such first.
+    const size_t count = op->params.size();
+    // "ARG" and "argument" carry the place only when there are several.
+    const auto ordinal = [count](size_t i) {
+        return count == 1 ? std::string() : " " + std::to_string(i + 1) + " of " + std::to_string(count);
+    };
+    std::vector<std::string> texts(count);
+    for (size_t i = 0; i < count; ++i) {
+        const engine::ArgKind kind = op->params[i].kind;
+        if (kind == engine::ArgKind::String && i + 1 == count) {
+            texts[i] = args.Rest();
+        } else {
+            const std::string what = "ARG" + ordinal(i) + " (" + engine::ArgKindName(kind) + ")";
+            if (!Word(args, what.c_str(), texts[i], reply)) return;
         }
     }
-    engine::OpArg arg;
-    std::string fault;
+    if (!End(args, reply)) return;
+
+    std::vector<engine::OpArg> argv(count);
     const auto findObject = [this](const std::string& p) { return engine_.FindObject(p); };
-    if (!engine::ParseOpArg(op->arg, text, findObject, arg, fault)) {
-        reply.Fail("argument of " + type->name + "." + op->name + ": " + fault);
-        return;
-    }
-    if (op->arg == engine::ArgKind::Object && !op->argComponentType.empty()) {
-        const auto& target = std::get<engine::Ref<engine::GameObject>>(arg);
-        if (!target->GetComponent(op->argComponentType)) {
-            reply.Fail("argument of " + type->name + "." + op->name + ": object " + Quoted(text) + " has no " +
-                       op->argComponentType);
+    for (size_t i = 0; i < count; ++i) {
+        const engine::ParamInfo& param = op->params[i];
+        const std::string whose = "argument" + ordinal(i) + " of " + type->name + "." + op->name + ": ";
+        std::string fault;
+        if (!engine::ParseOpArg(param.kind, texts[i], findObject, argv[i], fault)) {
+            reply.Fail(whose + fault);
             return;
+        }
+        if (param.kind == engine::ArgKind::Object && !param.componentType.empty()) {
+            const auto& target = std::get<engine::Ref<engine::GameObject>>(argv[i]);
+            if (!target->GetComponent(param.componentType)) {
+                reply.Fail(whose + "object " + Quoted(texts[i]) + " has no " + param.componentType);
+                return;
+            }
         }
     }
 
@@ -156,7 +167,7 @@ void Driver::Call(CommandLine& args, Reply& reply) {
         receiver = Receiver(*type, hasPath, path, reply);
         if (!receiver) return;
     }
-    json value = op->invoke(receiver, arg);
+    json value = op->invoke(receiver, argv);
     if (op->returnsValue) reply.members["value"] = std::move(value);
 }
 
@@ -190,7 +201,8 @@ void Driver::Set(CommandLine& args, Reply& reply) {
     }
     const std::string qualified = type->name + "." + field->name;
     if (field->isStatic || !field->load) {
-        reply.Fail(qualified + " is a static field; set changes the fields of a component");
+        reply.Fail(qualified + (field->isStatic ? " is a static field" : " is a read-only field") +
+                   "; set changes the fields of a component");
         return;
     }
     if (!field->type.IsPlain()) {

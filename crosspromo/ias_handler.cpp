@@ -29,6 +29,7 @@ void IAS_Handler::reflect(engine::Reflection<IAS_Handler>& r) {
         .field("LastUpdated", &IAS_Handler::LastUpdated)
         .field("TextureIas", &IAS_Handler::TextureIas)
         .op("FncBtnPress", &IAS_Handler::FncBtnPress)
+        .op("LoadTexture", &IAS_Handler::LoadTexture)
         .check(&CheckHandler);
 }
 

@@ -72,7 +72,10 @@ engine::Random& ShuffleRandom() {
 }  // namespace
 
 void IAS_Manager::reflect(engine::Reflection<IAS_Manager>& r) {
-    r.field("BundleID", &IAS_Manager::BundleID)
+    r.staticField("Instance", &IAS_Manager::Instance)
+        .field("BundleID", &IAS_Manager::BundleID)
+        .field("CachedURLs", &IAS_Manager::cache_, &ImageCache::CachedURLs)
+        .field("CachedTextures", &IAS_Manager::cache_, &ImageCache::CachedTextures)
         .field("_Main_IASReady", &IAS_Manager::_Main_IASReady)
         .field("Main_IASReady", &IAS_Manager::_Main_IASReady)
         .field("includedScreenIDs", &IAS_Manager::includedScreenIDs)
@@ -95,6 +98,8 @@ void IAS_Manager::reflect(engine::Reflection<IAS_Manager>& r) {
         .field("BackscreenLastUpdated", &IAS_Manager::_BackscreenLastUpdated)
         .field("UseCaching", &IAS_Manager::UseCaching)
         .field("CacheCleanedThisSession", &IAS_Manager::CacheCleanedThisSession)
+        .field("BackscreenRootNode", &IAS_Manager::BackscreenRootNode)
+        .field("MainRootNode", &IAS_Manager::MainRootNode)
         .field("isAd1", &IAS_Manager::isAd1)
         .field("isAd2", &IAS_Manager::isAd2)
         .field("isAd3", &IAS_Manager::isAd3)
@@ -104,6 +109,19 @@ void IAS_Manager::reflect(engine::Reflection<IAS_Manager>& r) {
         .op("ResetBackscreenBanners", &IAS_Manager::ResetBackscreenBanners)
         .op("ProcessRequest", &IAS_Manager::ProcessRequest)
         .op("FncStartBody", &IAS_Manager::FncStartBody)
+        .op("GetAdURL", &IAS_Manager::GetAdURL)
+        .op("GetAdTexture", &IAS_Manager::GetAdTexture)
+        .op("UpdateInstalledPackages", &IAS_Manager::UpdateInstalledPackages)
+        .op("FetchMainBanners", +[](IAS_Manager& m) { m.StartRoutine(m.FetchMainBanners({})); })
+        .op("FetchBackscreenBanners",
+            +[](IAS_Manager& m, bool skipInstalledCheck) {
+                m.StartRoutine(m.FetchBackscreenBanners(skipInstalledCheck));
+            })
+        .op("OnIASComplete", &IAS_Manager::OnIASComplete)
+        .op("DebugLog", &IAS_Manager::DebugLog)
+        .op("NeedToDownload",
+            +[](IAS_Manager& m, const std::string& url, int timeStamp) { return m.cache_.NeedToDownload(url, timeStamp); })
+        .op("CleanOldCacheData", +[](IAS_Manager& m) { m.cache_.CleanOldCacheData(); })
         .check(&CheckManager);
 }
 

@@ -10,7 +10,16 @@ namespace crosspromo {
 
 CRADLE_REGISTER(JarLoader)
 
-void JarLoader::reflect(engine::Reflection<JarLoader>&) {}
+void JarLoader::reflect(engine::Reflection<JarLoader>& r) {
+    r.staticField("LoggingEnabled", &JarLoader::state, &State::LoggingEnabled)
+        .staticField("ScriptReady", &JarLoader::state, &State::ScriptReady)
+        .staticOp("GetPackageList", &JarLoader::GetPackageList)
+        .staticOp("GetDensity", &JarLoader::GetDensity)
+        .staticOp("DisplayToastMessage", &JarLoader::DisplayToastMessage)
+        .staticOp("CancelToastMessage", &JarLoader::CancelToastMessage)
+        .staticOp("GetInstance", &JarLoader::GetInstance)
+        .staticOp("DebugLog", &JarLoader::DebugLog);
+}
 
 JarLoader::State& JarLoader::state() {
     return engine::Engine::Current().Service<State>([] { return std::make_unique<State>(); });

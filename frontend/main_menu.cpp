@@ -112,6 +112,7 @@ void MainMenu::reflect(engine::Reflection<MainMenu>& r) {
         .field("clickAudioSource", &MainMenu::clickAudioSource)
         .field("timeLeft", &MainMenu::timeLeft)
         .field("spinText", &MainMenu::spinText)
+        .field("time", &MainMenu::time)
         .field("loading", &MainMenu::loading)
         .field("levelButtons", &MainMenu::levelButtons)
         .field("levelPrices", &MainMenu::levelPrices)
@@ -150,6 +151,10 @@ void MainMenu::reflect(engine::Reflection<MainMenu>& r) {
         .op("PrivacyPolicy", &MainMenu::PrivacyPolicy)
         .op("ExitYes", &MainMenu::ExitYes)
         .op("WatchAdToGetCoins", &MainMenu::WatchAdToGetCoins)
+        .op("SetQuality", &MainMenu::SetQuality)
+        .op("UnlockLevel", &MainMenu::UnlockLevel)
+        .op("TimeUpdate", +[](MainMenu& m) { m.StartRoutine(m.TimeUpdate()); })
+        .op("WaitLoading", +[](MainMenu& m) { m.StartRoutine(m.WaitLoading()); })
         .check(&CheckData);
 }
 

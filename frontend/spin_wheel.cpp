@@ -178,6 +178,8 @@ void SpinWheel::reflect(engine::Reflection<SpinWheel>& r) {
         .field("congrateSound", &SpinWheel::congrateSound)
         .field("backButton", &SpinWheel::backButton)
         .field("getCoinsButton", &SpinWheel::getCoinsButton)
+        .staticField("isGetSpin", &runState, &RunState::isGetSpin)
+        .field("time", &SpinWheel::time)
         .staticField("instance", &SpinWheel::instance)
         .field("CoinReward", &SpinWheel::CoinReward)
         .op("SpinWheelClick", &SpinWheel::SpinWheelClick)

@@ -7,7 +7,12 @@ namespace game {
 CRADLE_REGISTER(Autorotate)
 
 void Autorotate::reflect(engine::Reflection<Autorotate>& r) {
-    r.field("rotationSpeed", &Autorotate::rotationSpeed).field("localSpace", &Autorotate::localSpace);
+    r.field("rotationSpeed", &Autorotate::rotationSpeed)
+        .field("localSpace", &Autorotate::localSpace)
+        .field("Trans", +[](const Autorotate& a) {
+            // A transform is its object: the driver shows the object's place and turn.
+            return engine::Ref<engine::GameObject>(a.trans_ ? &a.trans_->gameObject() : nullptr);
+        });
 }
 
 void Autorotate::Awake() { trans_ = &transform(); }

@@ -204,6 +204,8 @@ void GameManager::reflect(engine::Reflection<GameManager>& r) {
         .op("CountUp", &GameManager::CountUp)
         .op("GoNext", &GameManager::GoNext)
         .op("CallMrec", &GameManager::CallMrec)
+        .op("Wait_advert0", +[](GameManager& g) { g.StartRoutine(g.Wait_advert0()); })
+        .op("ViewTaskWait", +[](GameManager& g) { g.StartRoutine(g.ViewTaskWait()); })
         .check(&CheckData);
 }
 

@@ -31,7 +31,7 @@ void Component::StopAllRoutines() { Engine::Current().routines().StopAll(*this);
 
 void Component::Invoke(std::string_view op, float seconds) {
     const OpInfo* info = Type().Op(op);
-    if (!info || info->arg != ArgKind::None) {
+    if (!info || !info->params.empty()) {
         LogError(std::string(Type().name) + " has no operation '" + std::string(op) + "' without an argument to invoke");
         return;
     }

@@ -162,7 +162,7 @@ void Engine::RunScheduled() {
     // Calls scheduled while this ran were appended after n.
     scheduled_.erase(scheduled_.begin() + static_cast<long>(kept), scheduled_.begin() + static_cast<long>(n));
     for (auto& s : due)
-        if (!s.target->IsDestroyed()) s.op->invoke(s.target.get(), {});
+        if (!s.target->IsDestroyed()) s.op->Invoke(s.target.get());
 }
 
 // --- Scheduling by name ---------------------------------------------------------

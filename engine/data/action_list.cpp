@@ -21,7 +21,7 @@ bool InvokeOp(GameObject& target, const TypeInfo& type, const OpInfo& op, const 
         receiver = target.GetComponent(type);
         if (!receiver) return false;
     }
-    json r = op.invoke(receiver, arg);
+    json r = op.Invoke(receiver, arg);
     if (result) *result = std::move(r);
     return true;
 }
@@ -33,7 +33,7 @@ void ActionList::Invoke() {
     for (const auto& c : snapshot) {
         if (!c.op || !c.type) continue;
         if (c.op->isStatic) {
-            c.op->invoke(nullptr, c.arg);
+            c.op->Invoke(nullptr, c.arg);
             continue;
         }
         GameObject* go = c.target.Live();
@@ -99,15 +99,19 @@ bool ActionList::Wire(ActionCall& call, const std::function<GameObject*(const st
         fault = "object \"" + call.targetPath + "\" has no " + typeName;
         return false;
     }
+    if (call.op->params.size() > 1) {
+        fault = call.call + " takes " + std::to_string(call.op->params.size()) +
+                " arguments; an action list passes at most one";
+        return false;
+    }
     call.target = Ref<GameObject>(go);
     const json& a = call.argJson;
-    const std::string expected = std::string(ArgKindName(call.op->arg));
+    const ParamInfo param = call.op->params.empty() ? ParamInfo{} : call.op->params[0];
     auto wrong = [&] {
-        fault = "argument of " + call.call + ": expected " + (call.op->arg == ArgKind::None ? std::string("none") : expected) +
-                ", got " + a.dump();
+        fault = "argument of " + call.call + ": expected " + ArgKindName(param.kind) + ", got " + a.dump();
         return false;
     };
-    switch (call.op->arg) {
+    switch (param.kind) {
         case ArgKind::None:
             if (!a.is_null()) return wrong();
             call.arg = std::monostate{};
@@ -132,8 +136,8 @@ bool ActionList::Wire(ActionCall& call, const std::function<GameObject*(const st
             if (!a.is_string()) return wrong();
             GameObject* argObject = findObject(a.get<std::string>());
             if (!argObject) { fault = "argument of " + call.call + ": no object at " + a.dump(); return false; }
-            if (!call.op->argComponentType.empty() && !argObject->GetComponent(call.op->argComponentType)) {
-                fault = "argument of " + call.call + ": object " + a.dump() + " has no " + call.op->argComponentType;
+            if (!param.componentType.empty() && !argObject->GetComponent(param.componentType)) {
+                fault = "argument of " + call.call + ": object " + a.dump() + " has no " + param.componentType;
                 return false;
             }
             call.arg = Ref<GameObject>(argObject);

@@ -1,6 +1,7 @@
 // ActionList: an ordered list of calls set in the scene, each naming a target
 // object, a registered operation "Type.Operation" and, where the operation takes
-// one, a constant argument. Invoking the list makes the calls in order, at once.
+// one, a constant argument (operations of several arguments are for the driver,
+// not for lists). Invoking the list makes the calls in order, at once.
 // Scene data: [{"target": "Canvas/PausedPanel", "call": "GameObject.SetActive", "arg": false}]
 #pragma once
 

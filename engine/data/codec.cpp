@@ -28,6 +28,9 @@ std::string FieldType::Describe() const {
         case FieldKind::Texture: return "texture asset name";
         case FieldKind::Actions: return "action list";
         case FieldKind::List: return "list of " + (element ? element->Describe() : std::string("?"));
+        case FieldKind::DateTime: return "local date and time \"YYYY-MM-DDTHH:MM:SS\"";
+        case FieldKind::Json: return "JSON value";
+        case FieldKind::Map: return "dictionary of " + (element ? element->Describe() : std::string("?"));
     }
     return "?";
 }

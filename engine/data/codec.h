@@ -10,14 +10,17 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/data/assets.h"
+#include "engine/platform/clock.h"
 
 namespace engine {
 
@@ -27,14 +30,17 @@ class GameObject;
 class Component;
 class ActionList;
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Sprite, Sound, Texture, Actions, List };
+enum class FieldKind {
+    Int, Float, Bool, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Sprite, Sound, Texture, Actions, List,
+    DateTime, Json, Map
+};
 
 struct FieldType {
     FieldType(FieldKind k = FieldKind::Int, std::string component = {}) : kind(k), componentType(std::move(component)) {}
     FieldKind kind;
     std::string componentType;            // ComponentRef: the referenced type
     std::vector<std::string> enumNames;   // Enum
-    std::shared_ptr<FieldType> element;   // List
+    std::shared_ptr<FieldType> element;   // List, Map (the type of the values)
     std::string Describe() const;         // as error messages name it: "int", "list of Button reference", ...
     bool IsPlain() const;                 // int, float, bool, string: settable by the driver
 };
@@ -103,6 +109,19 @@ struct Codec<float> {
         return true;
     }
     static void Release(float&) {}
+};
+
+// Seconds and other wide values the game keeps as double; driver and scenes see a float.
+template <>
+struct Codec<double> {
+    static FieldType Type() { return {FieldKind::Float}; }
+    static json Write(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+    static bool Read(const json& j, double& v, LoadContext&, std::string&) {
+        if (!j.is_number() || !std::isfinite(j.get<double>())) return false;
+        v = j.get<double>();
+        return true;
+    }
+    static void Release(double&) {}
 };
 
 template <>
@@ -295,6 +314,81 @@ struct Codec<std::vector<M>> {
     }
     static void Release(std::vector<M>& v) {
         for (auto& e : v) Codec<M>::Release(e);
+    }
+};
+
+// A local date and time as the driver's clock writes it, "YYYY-MM-DDTHH:MM:SS".
+template <>
+struct Codec<DateTime> {
+    static FieldType Type() { return {FieldKind::DateTime}; }
+    static json Write(const DateTime& t) { return t.ToString(); }
+    static bool Read(const json& j, DateTime& t, LoadContext&, std::string&) {
+        if (!j.is_string()) return false;
+        const auto parsed = DateTime::Parse(j.get<std::string>());
+        if (!parsed) return false;
+        t = *parsed;
+        return true;
+    }
+    static void Release(DateTime&) {}
+};
+
+// A JSON document held as it is (a parsed feed).
+template <>
+struct Codec<json> {
+    static FieldType Type() { return {FieldKind::Json}; }
+    static json Write(const json& j) { return j; }
+    static bool Read(const json& j, json& v, LoadContext&, std::string&) {
+        v = j;
+        return true;
+    }
+    static void Release(json&) {}
+};
+
+// A value that may be absent: null when it is.
+template <class M>
+struct Codec<std::optional<M>> {
+    static FieldType Type() { return Codec<M>::Type(); }
+    static json Write(const std::optional<M>& v) { return v ? Codec<M>::Write(*v) : json(nullptr); }
+    static bool Read(const json& j, std::optional<M>& v, LoadContext& ctx, std::string& err) {
+        if (j.is_null()) { v.reset(); return true; }
+        M value{};
+        if (!Codec<M>::Read(j, value, ctx, err)) return false;
+        v = std::move(value);
+        return true;
+    }
+    static void Release(std::optional<M>& v) {
+        if (v) Codec<M>::Release(*v);
+    }
+};
+
+// A dictionary with string keys: a JSON object.
+template <class M>
+struct Codec<std::unordered_map<std::string, M>> {
+    static FieldType Type() {
+        FieldType t{FieldKind::Map};
+        t.element = std::make_shared<FieldType>(Codec<M>::Type());
+        return t;
+    }
+    static json Write(const std::unordered_map<std::string, M>& m) {
+        json o = json::object();
+        for (const auto& [key, value] : m) o[key] = Codec<M>::Write(value);
+        return o;
+    }
+    static bool Read(const json& j, std::unordered_map<std::string, M>& m, LoadContext& ctx, std::string& err) {
+        if (j.is_null()) { m.clear(); return true; }
+        if (!j.is_object()) return false;
+        m.clear();
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            std::string inner;
+            if (!Codec<M>::Read(it.value(), m[it.key()], ctx, inner)) {
+                err = "key \"" + it.key() + "\"" + (inner.empty() ? "" : ": " + inner);
+                return false;
+            }
+        }
+        return true;
+    }
+    static void Release(std::unordered_map<std::string, M>& m) {
+        for (auto& [key, value] : m) Codec<M>::Release(value);
     }
 };
 

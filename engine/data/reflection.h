@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,28 +30,39 @@ namespace engine {
 
 class Component;
 
-// What an operation's single parameter accepts.
+// What one parameter of an operation accepts (None: the operation takes no argument).
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 const char* ArgKindName(ArgKind k);
 
 // A parsed operation argument: nothing, a constant, or an object of the scene.
 using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
 
+struct ParamInfo {
+    ArgKind kind = ArgKind::None;
+    std::string componentType;  // for Object parameters: the component type taken from the object, or empty
+};
+
 struct FieldInfo {
     std::string name;
     FieldType type;
     bool isStatic = false;
     std::function<json(const Object*)> get;                                       // receiver ignored when static
-    std::function<bool(Object*, const json&, LoadContext&, std::string&)> load;   // null for static fields
+    // Null for static and read-only fields.
+    std::function<bool(Object*, const json&, LoadContext&, std::string&)> load;
 };
 
 struct OpInfo {
     std::string name;
-    ArgKind arg = ArgKind::None;
-    std::string argComponentType;  // for Object arguments: the component type taken from the object, or empty
+    std::vector<ParamInfo> params;  // in order; empty when the operation takes no argument
     bool isStatic = false;
     bool returnsValue = false;
-    std::function<json(Object*, const OpArg&)> invoke;  // receiver ignored when static
+    // One argument per parameter, in order; the receiver is ignored when static.
+    std::function<json(Object*, std::span<const OpArg>)> invoke;
+
+    // Makes the call with at most one argument, as action lists and scheduled calls do.
+    json Invoke(Object* receiver, const OpArg& a = {}) const {
+        return invoke(receiver, std::span<const OpArg>(&a, params.empty() ? 0 : 1));
+    }
 };
 
 // A check of a component's scene data, run by `cradle validate` and the loader.
@@ -162,6 +174,18 @@ json CallAndWrap(F&& f) {
     }
 }
 
+// Calls `f` with each argument converted to its parameter's type.
+template <class R, class... A, class F, size_t... I>
+json CallWith(std::span<const OpArg> args, F&& f, std::index_sequence<I...>) {
+    return CallAndWrap<R>([&] { return f(ArgTraits<Plain<A>>::From(args[I])...); });
+}
+
+template <class R, class... A, class F>
+json Call(std::span<const OpArg> args, F&& f) {
+    if (args.size() < sizeof...(A)) return nullptr;  // callers check the count; never read past it
+    return CallWith<R, A...>(args, std::forward<F>(f), std::index_sequence_for<A...>{});
+}
+
 }  // namespace detail
 
 // The fluent builder handed to each type's reflect().
@@ -188,59 +212,92 @@ public:
         return *this;
     }
 
+    // A static variable; a constant of the component (const) reads the same way.
     template <class M>
     Reflection& staticField(std::string name, M* variable) {
+        using V = std::remove_const_t<M>;
         FieldInfo f;
         f.name = std::move(name);
-        f.type = Codec<M>::Type();
+        f.type = Codec<V>::Type();
         f.isStatic = true;
-        f.get = [variable](const Object*) { return Codec<M>::Write(*variable); };
+        f.get = [variable](const Object*) { return Codec<V>::Write(*variable); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
 
-    template <class R, class C>
+    // A read-only field: a value the component keeps for itself and shows to others,
+    // written `+[](const T& self) { return ...; }`. Scene data cannot set it.
+    template <class M>
+    Reflection& field(std::string name, M (*read)(const T&)) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = Codec<detail::Plain<M>>::Type();
+        f.get = [read](const Object* o) { return Codec<detail::Plain<M>>::Write(read(*static_cast<const T*>(o))); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A static field kept in state that `owner()` returns (an engine service lasting one run).
+    template <class S, class M>
+    Reflection& staticField(std::string name, S& (*owner)(), M S::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = Codec<M>::Type();
+        f.isStatic = true;
+        f.get = [owner, member](const Object*) { return Codec<M>::Write(owner().*member); };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field kept in a member object of the component (`part.member`).
+    template <class P, class M>
+    Reflection& field(std::string name, P T::*part, M P::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.type = Codec<M>::Type();
+        f.get = [part, member](const Object* o) { return Codec<M>::Write(static_cast<const T*>(o)->*part.*member); };
+        f.load = [part, member](Object* o, const json& j, LoadContext& ctx, std::string& err) {
+            return Codec<M>::Read(j, static_cast<T*>(o)->*part.*member, ctx, err);
+        };
+        info_.fields.push_back(std::move(f));
+        auto previous = std::move(info_.releaseRefs);
+        info_.releaseRefs = [previous, part, member](Object* o) {
+            if (previous) previous(o);
+            Codec<M>::Release(static_cast<T*>(o)->*part.*member);
+        };
+        return *this;
+    }
+
+    template <class R, class C, class... A>
         requires std::is_base_of_v<C, T>
-    Reflection& op(std::string name, R (C::*method)()) {
-        return AddOp<R>(std::move(name), ArgKind::None, "", false,
-                        [method](Object* o, const OpArg&) {
-                            return detail::CallAndWrap<R>([&] { return (static_cast<T*>(o)->*method)(); });
-                        });
+    Reflection& op(std::string name, R (C::*method)(A...)) {
+        return AddOp<R, A...>(std::move(name), false, [method](Object* o, std::span<const OpArg> args) {
+            return detail::Call<R, A...>(args, [&](auto&&... a) { return (static_cast<T*>(o)->*method)(a...); });
+        });
     }
 
-    template <class R, class C, class A>
+    template <class R, class C, class... A>
         requires std::is_base_of_v<C, T>
-    Reflection& op(std::string name, R (C::*method)(A)) {
-        using P = detail::Plain<A>;
-        return AddOp<R>(std::move(name), detail::ArgTraits<P>::kind, detail::ArgComponentType<P>(), false,
-                        [method](Object* o, const OpArg& a) {
-                            return detail::CallAndWrap<R>(
-                                [&] { return (static_cast<T*>(o)->*method)(detail::ArgTraits<P>::From(a)); });
-                        });
+    Reflection& op(std::string name, R (C::*method)(A...) const) {
+        return AddOp<R, A...>(std::move(name), false, [method](Object* o, std::span<const OpArg> args) {
+            return detail::Call<R, A...>(args, [&](auto&&... a) { return (static_cast<const T*>(o)->*method)(a...); });
+        });
     }
 
-    template <class R, class C>
-        requires std::is_base_of_v<C, T>
-    Reflection& op(std::string name, R (C::*method)() const) {
-        return AddOp<R>(std::move(name), ArgKind::None, "", false,
-                        [method](Object* o, const OpArg&) {
-                            return detail::CallAndWrap<R>([&] { return (static_cast<const T*>(o)->*method)(); });
-                        });
+    // An operation made of a step of the component that is not a method of its own
+    // (a timed routine started, a part's method), written `+[](T& self, ...) { ... }`.
+    template <class R, class... A>
+    Reflection& op(std::string name, R (*fn)(T&, A...)) {
+        return AddOp<R, A...>(std::move(name), false, [fn](Object* o, std::span<const OpArg> args) {
+            return detail::Call<R, A...>(args, [&](auto&&... a) { return fn(*static_cast<T*>(o), a...); });
+        });
     }
 
-    template <class R>
-    Reflection& staticOp(std::string name, R (*fn)()) {
-        return AddOp<R>(std::move(name), ArgKind::None, "", true,
-                        [fn](Object*, const OpArg&) { return detail::CallAndWrap<R>([&] { return fn(); }); });
-    }
-
-    template <class R, class A>
-    Reflection& staticOp(std::string name, R (*fn)(A)) {
-        using P = detail::Plain<A>;
-        return AddOp<R>(std::move(name), detail::ArgTraits<P>::kind, detail::ArgComponentType<P>(), true,
-                        [fn](Object*, const OpArg& a) {
-                            return detail::CallAndWrap<R>([&] { return fn(detail::ArgTraits<P>::From(a)); });
-                        });
+    template <class R, class... A>
+    Reflection& staticOp(std::string name, R (*fn)(A...)) {
+        return AddOp<R, A...>(std::move(name), true, [fn](Object*, std::span<const OpArg> args) {
+            return detail::Call<R, A...>(args, [&](auto&&... a) { return fn(a...); });
+        });
     }
 
     // A data rule of this component, checked when a scene loads and by `cradle validate`.
@@ -252,12 +309,12 @@ public:
     }
 
 private:
-    template <class R, class F>
-    Reflection& AddOp(std::string name, ArgKind kind, std::string argType, bool isStatic, F&& fn) {
+    template <class R, class... A, class F>
+    Reflection& AddOp(std::string name, bool isStatic, F&& fn) {
         OpInfo op;
         op.name = std::move(name);
-        op.arg = kind;
-        op.argComponentType = std::move(argType);
+        op.params = {
+            ParamInfo{detail::ArgTraits<detail::Plain<A>>::kind, detail::ArgComponentType<detail::Plain<A>>()}...};
         op.isStatic = isStatic;
         op.returnsValue = !std::is_void_v<R>;
         op.invoke = std::forward<F>(fn);

@@ -687,7 +687,8 @@ struct SceneLoader::Builder {
                     continue;
                 }
                 if (field->isStatic || !field->load) {
-                    faults.push_back(ctx.where + ": static field; scene data cannot set it");
+                    faults.push_back(ctx.where + (field->isStatic ? ": static field" : ": read-only field") +
+                                     "; scene data cannot set it");
                     continue;
                 }
                 err.clear();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/reflection.h"
+#include "tests/engine/data/param_kinds.h"
 #include "tests/ads/ads_fixture.h"
 
 namespace ads {
@@ -73,7 +74,7 @@ TEST(AdRegistration, FieldsAndOperationsCarryTheirNames) {
         for (const auto& op : t.ops) {
             const engine::OpInfo* o = info->Op(op.name);
             ASSERT_NE(o, nullptr) << op.name;
-            EXPECT_EQ(o->arg, op.arg) << op.name;
+            EXPECT_EQ(engine::testing::ParamKinds(*o), engine::testing::ParamKinds(op.arg)) << op.name;
         }
     }
 }

@@ -29,6 +29,9 @@ void DriverProbe::reflect(engine::Reflection<DriverProbe>& r) {
         .op("IsOnline", &DriverProbe::IsOnline)
         .op("GoTo", &DriverProbe::GoTo)
         .op("Aim", &DriverProbe::Aim)
+        .op("Compose", &DriverProbe::Compose)
+        .op("Tag", &DriverProbe::Tag)
+        .staticOp("Sum", &DriverProbe::Sum)
         .op("OpenSite", &DriverProbe::OpenSite)
         .op("KeepAlive", &DriverProbe::KeepAlive)
         .op("DropTarget", &DriverProbe::DropTarget)
@@ -55,6 +58,11 @@ void DriverProbe::Ding() {
 bool DriverProbe::IsOnline() { return engine::device().online(); }
 
 void DriverProbe::GoTo(std::string scene) { engine::Engine::Current().LoadScene(scene); }
+
+std::string DriverProbe::Compose(int n, float scale, bool flag, engine::GameObject* go, const std::string& text) {
+    return std::to_string(n) + " " + std::to_string(scale) + " " + (flag ? "true" : "false") + " " +
+           (go ? go->Path() : "-") + " [" + text + "]";
+}
 
 void DriverProbe::OpenSite() { engine::app().OpenURL("https://studio.example/" + label); }
 

@@ -1,6 +1,6 @@
 // A component for the driver tests: plain, static, list and reference fields;
-// operations with and without an argument, returning a value, static, taking an
-// object, loading a scene; and records of its updates, keys, taps, focus changes
+// operations with no argument, one or several, returning a value, static, taking
+// an object, loading a scene; and records of its updates, keys, taps, focus changes
 // and a call scheduled by name.
 #pragma once
 
@@ -39,6 +39,11 @@ public:
     bool IsOnline();
     void GoTo(std::string scene);
     void Aim(engine::GameObject* go) { aimed = go ? go->Path() : ""; }
+    // Several arguments: every kind, the string last taking the rest of the line.
+    std::string Compose(int n, float scale, bool flag, engine::GameObject* go, const std::string& text);
+    // A string that is not last takes one word.
+    void Tag(const std::string& word, int n) { label = word + "#" + std::to_string(n); }
+    static int Sum(int a, int b) { return a + b; }
     void OpenSite();
     void KeepAlive();
     void DropTarget();

@@ -39,12 +39,13 @@ struct DriverRun {
     std::vector<std::string> faults;
     bool opened = false;
 
-    explicit DriverRun(std::string firstScene = "") {
+    explicit DriverRun(std::string firstScene = "", std::string scenesDir = FixtureDir(), json config = json::object()) {
         cradle::SessionOptions options;
         std::string error;
-        EXPECT_TRUE(engine::EngineConfig::FromJson({{"clock", "2026-12-22T10:00:00"}, {"seed", 1}}, options.config, error))
-            << error;
-        options.scenesDir = FixtureDir();
+        config["clock"] = "2026-12-22T10:00:00";
+        config["seed"] = 1;
+        EXPECT_TRUE(engine::EngineConfig::FromJson(config, options.config, error)) << error;
+        options.scenesDir = std::move(scenesDir);
         options.firstScene = std::move(firstScene);
         opened = session.Open(options, faults);
         if (opened) driver = std::make_unique<cradle::Driver>(session.engine());
@@ -368,6 +369,86 @@ void ExpectAnswers(cradle::Driver& driver, const std::vector<Row>& rows) {
         ExpectMatches(answer, r.expect, r.line);
         if (r.check) r.check(answer);
     }
+}
+
+// `call` with several arguments takes one word per parameter, parsed by its
+// type; a string last in the list takes the rest of the line, a string before
+// the last one word (quoted when it holds spaces). Too few or too many words and
+// a word of the wrong type are answered with the argument's place.
+TEST(DriverScript, SeveralArgumentsOneWordEach) {
+    DriverRun run;
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    const std::string composed = "7 0.500000 true Canvas/Level Buttons/3 [two  words, kept]";
+    ExpectAnswers(*run.driver, {
+        {"call DriverProbe.Compose 7 0.5 true \"Canvas/Level Buttons/3\" two  words, kept", Value(composed)},
+        {"call DriverProbe.Compose 7 0.5 true Canvas/Title", Value("7 0.500000 true Canvas/Title []")},
+        {"call DriverProbe.Sum 2 40", Value(42)},
+        {"call @Probe DriverProbe.Tag \"home page\" 3", Ok()},
+        {"get @Probe DriverProbe.label", Value("home page#3")},
+        // Too few, too many.
+        {"call DriverProbe.Sum 2", Fails("missing ARG 2 of 2 (int)")},
+        {"call DriverProbe.Sum", Fails("missing ARG 1 of 2 (int)")},
+        {"call DriverProbe.Compose 7 0.5", Fails("missing ARG 3 of 5 (bool)")},
+        {"call DriverProbe.Sum 2 40 1", Fails("unexpected \"1\"")},
+        {"call @Probe DriverProbe.Tag page 3 4", Fails("unexpected \"4\"")},
+        // The wrong type, named by its place; the call is not made.
+        {"call DriverProbe.Sum 2 forty", Fails("argument 2 of 2 of DriverProbe.Sum: expected an int, got \"forty\"")},
+        {"call DriverProbe.Compose 7 fast true Canvas x", Fails("argument 2 of 5 of DriverProbe.Compose: expected a float")},
+        {"call DriverProbe.Compose 7 0.5 yes Canvas x", Fails("argument 3 of 5 of DriverProbe.Compose: expected true or false")},
+        {"call DriverProbe.Compose 7 0.5 true Canvas/Nowhere x",
+         Fails("argument 4 of 5 of DriverProbe.Compose: no object at \"Canvas/Nowhere\"")},
+        {"call @Probe DriverProbe.Tag page 3.5", Fails("argument 2 of 2 of DriverProbe.Tag: expected an int")},
+        {"get @Probe DriverProbe.label", Value("home page#3")},
+        // An open quote is reported as before.
+        {"call @Probe DriverProbe.Tag \"page 3", Fails("quote")},
+    });
+}
+
+// The game's own members that take several arguments, are static or private,
+// through the driver over the shipped scenes.
+TEST(DriverScript, GameMembersAnswerGetAndCall) {
+    const json config = {{"device", {{"dpi", 320.0}, {"installedPackages", {"com.Marrowind.example"}}}}};
+    DriverRun run("MainMenu", std::string(CRADLE_SOURCE_DIR) + "/scenes", config);
+    ASSERT_TRUE(run.opened) << (run.faults.empty() ? "" : run.faults.front());
+    const auto isObjectAt = [](const char* path) {
+        return [path](const json& a) { EXPECT_EQ(a["value"]["path"], path) << a; };
+    };
+    ExpectAnswers(*run.driver, {
+        {"frames 2", Ok()},
+        // Static members: the bridge's state and operations, the wheel's flag.
+        {"get SpinWheel.isGetSpin", Value(false)},
+        {"get JarLoader.LoggingEnabled", Value(false)},
+        {"call JarLoader.GetDensity", Value(320)},
+        {"call JarLoader.GetPackageList com.Marrowind.", Value("com.Marrowind.example,")},
+        {"call JarLoader.GetPackageList com.Kestrune.", Value("")},
+        {"get JarLoader.ScriptReady", Value(true)},
+        {"call JarLoader.DisplayToastMessage Hello there", Ok()},
+        {"call JarLoader.CancelToastMessage", Ok()},
+        // The single instances.
+        {"get HomeScreen.instance", Ok(), isObjectAt("AdsManager")},
+        {"get HomeScreen1.instance", Ok(), isObjectAt("AdsManager")},
+        {"get DirectAdsManager.instance", Ok(), isObjectAt("AdsManager")},
+        {"get IAS_Manager.Instance", Ok(), isObjectAt("IAS_Manager")},
+        {"get MainMenu.time", Value("2026-12-22T10:00:00")},
+        {"get DirectAdsManager.TIMEOUT", Value(4 * 60 * 60)},
+        {"get IAS_Manager.CachedURLs", Ok(), [](const json& a) { EXPECT_TRUE(a["value"].is_object()) << a; }},
+        {"set Autorotate.Trans Canvas", Fails("Autorotate.Trans is a read-only field")},
+        // Several arguments.
+        {"call IAS_Manager.GetAdURL 1 false", Ok(), [](const json& a) { EXPECT_TRUE(a["value"].is_string()) << a; }},
+        {"call IAS_Manager.GetAdURL 1 maybe",
+         Fails("argument 2 of 2 of IAS_Manager.GetAdURL: expected true or false, got \"maybe\"")},
+        {"call IAS_Manager.GetAdTexture 9 true", Value(nullptr)},
+        {"call IAS_Manager.NeedToDownload https://images.example/a.png 3", Value(true)},
+        {"call DirectAdsManager.TwoParamAnalyticsFunc ButtonPressed ScreenName Driver ButtonName Two words", Ok()},
+        {"call DirectAdsManager.OneParamAnalyticsFunc Level", Fails("missing ARG 2 of 3 (string)")},
+        {"events", Ok(),
+         [](const json& a) {
+             ASSERT_FALSE(a["value"].empty()) << a;
+             const json& last = a["value"].back();
+             EXPECT_EQ(last["name"], "ButtonPressed");
+             EXPECT_EQ(last["params"], json::parse(R"([["ScreenName", "Driver"], ["ButtonName", "Two words"]])"));
+         }},
+    });
 }
 
 // Without @PATH a command takes the first component of the type in load order,

@@ -90,4 +90,20 @@ TEST(ActionArguments, SceneFloatsBeyondFloatRangeAreFaults) {
                       }));
 }
 
+// Operations of several arguments are the driver's: a list that names one is a
+// fault of its scene file, and the call is never made with arguments missing.
+TEST(ActionArguments, ListsCallNoOperationOfSeveralArguments) {
+    engine::EngineConfig quiet;
+    quiet.logToStderr = false;
+    engine::Engine eng(quiet);
+    const auto doc = nlohmann::json::parse(R"({"objects": [{"name": "Canvas", "components": [
+        {"type": "LoaderProbe", "onTap": [{"target": "Canvas", "call": "LoaderProbe.TakePair", "arg": 1}]}]}]})");
+    std::vector<std::string> faults;
+    EXPECT_EQ(engine::SceneLoader::Build(doc, "pair.json", faults), nullptr);
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "pair.json: Canvas: LoaderProbe.onTap[0]: LoaderProbe.TakePair takes 2 arguments; an "
+                          "action list passes at most one",
+                      }));
+}
+
 }  // namespace

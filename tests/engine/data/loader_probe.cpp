@@ -43,6 +43,7 @@ void LoaderProbe::reflect(engine::Reflection<LoaderProbe>& r) {
         .op("Ping", &LoaderProbe::Ping)
         .op("TakeInt", &LoaderProbe::TakeInt)
         .op("TakeFloat", &LoaderProbe::TakeFloat)
+        .op("TakePair", &LoaderProbe::TakePair)
         .op("TakeBool", &LoaderProbe::TakeBool)
         .op("TakeString", &LoaderProbe::TakeString)
         .op("TakeObject", &LoaderProbe::TakeObject)

@@ -50,6 +50,7 @@ public:
     void Ping();
     void TakeInt(int v);
     void TakeFloat(float v);
+    void TakePair(int a, int b) { Note("TakePair " + std::to_string(a) + " " + std::to_string(b)); }
     void TakeBool(bool v);
     void TakeString(std::string v);
     void TakeObject(engine::GameObject* go);

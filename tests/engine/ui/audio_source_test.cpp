@@ -260,7 +260,7 @@ TEST(AudioListener, MasterVolumeIsClampedAndReachesTheBackend) {
     EXPECT_EQ(field->get(nullptr), 0.25);
     const auto* op = engine::AudioListener::StaticType().Op("SetVolume");
     ASSERT_NE(op, nullptr);
-    op->invoke(nullptr, 3.0f);
+    op->Invoke(nullptr, 3.0f);
     EXPECT_EQ(engine::AudioListener::volume(), 1);
     engine::AudioBackend::Install(nullptr);
 }

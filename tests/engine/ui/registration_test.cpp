@@ -19,10 +19,12 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_animator.h"
+#include "tests/engine/data/param_kinds.h"
 
 namespace {
 
 using engine::ArgKind;
+using engine::testing::ParamKinds;
 using engine::json;
 
 struct OpNames {
@@ -96,7 +98,7 @@ TEST(UiRegistration, FieldsOperationsAndDefaults) {
         ASSERT_EQ(type->ops.size(), expected.ops.size());
         for (size_t i = 0; i < expected.ops.size(); ++i) {
             EXPECT_EQ(type->ops[i].name, expected.ops[i].name);
-            EXPECT_EQ(type->ops[i].arg, expected.ops[i].arg) << expected.ops[i].name;
+            EXPECT_EQ(ParamKinds(type->ops[i]), ParamKinds(expected.ops[i].arg)) << expected.ops[i].name;
             EXPECT_EQ(type->ops[i].returnsValue, expected.ops[i].returnsValue) << expected.ops[i].name;
         }
     }
@@ -110,7 +112,7 @@ TEST(UiRegistration, TheListenerHasOnlyTheStaticVolume) {
     ASSERT_EQ(type.ops.size(), 1u);
     EXPECT_EQ(type.ops[0].name, "SetVolume");
     EXPECT_TRUE(type.ops[0].isStatic);
-    EXPECT_EQ(type.ops[0].arg, ArgKind::Float);
+    EXPECT_EQ(ParamKinds(type.ops[0]), ParamKinds(ArgKind::Float));
 }
 
 TEST(UiRegistration, PlainFieldsAreSettableByTheDriver) {
