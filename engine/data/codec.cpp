@@ -28,6 +28,12 @@ std::string FieldType::Describe() const {
         case FieldKind::Texture: return "texture asset name";
         case FieldKind::Actions: return "action list";
         case FieldKind::List: return "list of " + (element ? element->Describe() : std::string("?"));
+        case FieldKind::Record: {
+            std::string s = "object {";
+            for (size_t i = 0; i < members.size(); ++i)
+                s += (i ? ", \"" : "\"") + members[i].first + "\": " + members[i].second.Describe();
+            return s + "}";
+        }
     }
     return "?";
 }

@@ -27,7 +27,7 @@ class GameObject;
 class Component;
 class ActionList;
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Sprite, Sound, Texture, Actions, List };
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Sprite, Sound, Texture, Actions, List, Record };
 
 struct FieldType {
     FieldType(FieldKind k = FieldKind::Int, std::string component = {}) : kind(k), componentType(std::move(component)) {}
@@ -35,6 +35,7 @@ struct FieldType {
     std::string componentType;            // ComponentRef: the referenced type
     std::vector<std::string> enumNames;   // Enum
     std::shared_ptr<FieldType> element;   // List
+    std::vector<std::pair<std::string, FieldType>> members;  // Record: its members, in order
     std::string Describe() const;         // as error messages name it: "int", "list of Button reference", ...
     bool IsPlain() const;                 // int, float, bool, string: settable by the driver
 };
