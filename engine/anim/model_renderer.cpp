@@ -37,8 +37,17 @@ void ModelRenderer::reflect(Reflection<ModelRenderer>& r) {
 }
 
 const anim::Model* ModelRenderer::Load() {
-    if (loaded_) return data_.get();
+    if (loaded_ && loadedModel_ == model && loadedNode_ == node) return data_.get();
+    // Nothing named yet (a renderer added by code before its model is set).
+    if (model.empty()) return nullptr;
     loaded_ = true;
+    loadedModel_ = model;
+    loadedNode_ = node;
+    data_.reset();
+    rest_.clear();
+    nodeJoint_ = -1;
+    failed = false;
+    error.clear();
     const auto entry = anim::Models().Get(model);
     if (entry.model && !node.empty()) {
         nodeJoint_ = entry.model->skeleton.Find(node);

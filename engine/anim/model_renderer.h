@@ -23,7 +23,8 @@ public:
     bool failed = false; // runtime: the model could not be shown
     std::string error;   // runtime: why
 
-    // Loads the model (once; later calls return what the first found). Null when failed.
+    // Loads the model, once for each file and node named (a change of either loads
+    // anew). Null when failed or when no model is named yet.
     const anim::Model* Load();
     const anim::Model* GetModel() const { return data_.get(); }
     // The joint of `node`, or -1 for the whole model.
@@ -41,6 +42,7 @@ private:
     std::vector<anim::Mat4> rest_;
     int nodeJoint_ = -1;
     bool loaded_ = false;
+    std::string loadedModel_, loadedNode_;  // what `data_` was loaded for
 };
 
 }  // namespace engine

@@ -111,3 +111,24 @@ TEST_F(AnimSceneTest, ArmIKOnTheMotherReachesItsGoalBendsToTheHintAndWeightZeroK
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimSceneTest, ARendererAddedByCodeLoadsOnceItsModelIsNamed) {
+    auto go = engine::GameObject::Create("Late");
+    auto* r = go->AddComponent<engine::ModelRenderer>();
+    EXPECT_EQ(r->Load(), nullptr);
+    EXPECT_FALSE(r->failed) << "nothing named yet is not a fault";
+    r->model = "arm.glb";
+    ASSERT_NE(r->Load(), nullptr);
+    EXPECT_EQ(r->ModelMatrices().size(), 3u);
+    r->node = "nowhere";
+    EXPECT_EQ(r->Load(), nullptr);
+    EXPECT_TRUE(r->failed);
+    r->node = "";
+    EXPECT_NE(r->Load(), nullptr);
+    EXPECT_FALSE(r->failed);
+    EXPECT_EQ(ErrorLines(eng), 1u);  // the missing node
+}
+
+}  // namespace
