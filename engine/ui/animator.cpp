@@ -319,6 +319,8 @@ void Animator::Pose() {
             sample(from_, scratch_);
         anim::BlendPoses(scratch_, locals_, FadeWeights().second, locals_);
     }
+    for (const auto& [joint, rotation] : jointRotations_)
+        if (const int j = skeleton.Find(joint); j >= 0) locals_[static_cast<size_t>(j)].rotation = rotation;
     models_.resize(skeleton.size());
     anim::LocalToModel(skeleton, locals_, models_);
     ApplyIK();

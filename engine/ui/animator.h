@@ -84,6 +84,11 @@ public:
     std::pair<float, float> FadeWeights() const;
     bool IsFading() const { return fadeDuration_ > 0 && fadeTime_ < fadeDuration_; }
 
+    // Holds a joint of the model at a local rotation over what the clips give it, from
+    // the next pose on (a car's steering pivots); cleared by ClearJointRotation.
+    void SetJointRotation(const std::string& joint, Quat rotation) { jointRotations_[joint] = rotation; }
+    void ClearJointRotation(const std::string& joint) { jointRotations_.erase(joint); }
+
     // Runs this frame's state machine and pose once; later calls in the frame do nothing.
     void Evaluate();
     // Model-space matrices of the posed skeleton (empty without a model).
@@ -142,6 +147,7 @@ private:
     bool entered_ = false;
     std::vector<anim::JointTransform> locals_, scratch_, frozen_;
     std::vector<anim::Mat4> models_;
+    std::map<std::string, Quat> jointRotations_;
 };
 
 }  // namespace engine

@@ -168,3 +168,32 @@ TEST_F(AnimatorStates, BadStatesAndTransitionsAreRefusedByTheLoaderWithTheirMemb
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimSceneTest, ACarsWheelsTurnWithItsClipAndTheFrontOnesSteer) {
+    UseGameModel("family_car.glb");
+    Load({{"objects", json::array({{{"name", "Car"},
+                                     {"components", json::array({{{"type", "ModelRenderer"}, {"model", "family_car.glb"}},
+                                                                 {{"type", "Animator"}, {"states", json::array({{{"name", "Drive"}, {"clip", "drive"}}})}}})}}})}});
+    auto& r = Get<engine::ModelRenderer>("Car");
+    auto& a = Get<engine::Animator>("Car");
+    Frames(1);
+    const auto& s = r.GetModel()->skeleton;
+    auto rotation = [&](const char* joint) { return r.ModelMatrices()[static_cast<size_t>(s.Find(joint))].Rotation(); };
+    auto axle = [&](const char* joint) { return rotation(joint).Rotate({1, 0, 0}); };
+    const engine::Quat rolled = rotation("wheel.RL");
+    Frames(10);
+    EXPECT_LT(std::fabs(engine::anim::Dot(rotation("wheel.RL"), rolled)), 0.99f) << "the wheels roll";
+    EXPECT_NEAR(axle("wheel.FL").z, 0, 1e-4f);
+
+    a.SetJointRotation("steer.FL", engine::Quat::AxisAngle({0, 1, 0}, 30));
+    Frames(1);
+    EXPECT_NEAR(axle("wheel.FL").z, -std::sin(30 * engine::kDegToRad), 1e-4f) << "the front left wheel steers";
+    EXPECT_NEAR(axle("wheel.FR").z, 0, 1e-4f);
+    a.ClearJointRotation("steer.FL");
+    Frames(1);
+    EXPECT_NEAR(axle("wheel.FL").z, 0, 1e-4f);
+}
+
+}  // namespace
