@@ -23,7 +23,7 @@ constexpr uint32_t kMagic = 0x46546C67;      // "glTF"
 constexpr uint32_t kChunkJson = 0x4E4F534A;  // "JSON"
 constexpr uint32_t kChunkBin = 0x004E4942;   // "BIN\0"
 constexpr size_t kMaxFileBytes = size_t{256} << 20;
-constexpr uint64_t kMaxElements = uint64_t{1} << 24;  // per accessor
+constexpr uint64_t kMaxValues = uint64_t{1} << 24;  // numbers per accessor: 64 MB of floats
 
 uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
     return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
@@ -153,7 +153,7 @@ struct Reader {
         const int compBytes = ComponentBytes(a.componentType);
         if (comps == 0 || compBytes == 0) return Fail(name + " has an unknown component type");
         if (a.sparse.isSparse) return Fail(name + " is sparse, which models here do not use");
-        if (a.count > kMaxElements) return Fail(name + " has too many elements");
+        if (uint64_t{a.count} * static_cast<uint64_t>(comps) > kMaxValues) return Fail(name + " has too many values");
         count = a.count;
         width = static_cast<size_t>(comps);
         values.assign(count * width, 0.0f);

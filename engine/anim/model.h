@@ -44,7 +44,9 @@ struct Material {
     int texCoord = 0;
 };
 
-// A mesh drawn at a joint: rigidly with the joint's matrix, or skinned.
+// A mesh drawn at a joint: rigidly with the joint's model matrix, or, with a skin,
+// by the skin matrices alone (its vertices are in the model's bind space, so the
+// joint's own transform is not applied again).
 struct MeshInstance {
     int joint = 0;
     int mesh = 0;

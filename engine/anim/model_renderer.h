@@ -29,6 +29,8 @@ public:
     const anim::Model* GetModel() const { return data_.get(); }
     // The joint of `node`, or -1 for the whole model.
     int nodeJoint() const { return nodeJoint_; }
+    // Whether the mesh instances at `joint` are shown: all of them, or those at `node` and below.
+    bool Shows(int joint) const { return data_ && (nodeJoint_ < 0 || data_->skeleton.IsUnder(joint, nodeJoint_)); }
     // Model-space matrices of every joint for this frame: the Animator's pose, else the rest pose.
     std::span<const anim::Mat4> ModelMatrices();
     // The matrices of skin `skin` for this frame (see anim::SkinMatrices).

@@ -48,6 +48,10 @@ TEST_F(AnimSceneTest, AModelIsSharedAndADamagedOneIsOneErrorLineAndABox) {
     }
     EXPECT_NE(Get<ModelRenderer>("C").error.find("truncated"), std::string::npos) << Get<ModelRenderer>("C").error;
     EXPECT_EQ(Get<ModelRenderer>("F").nodeJoint(), 2);
+    // The elbow's subtree holds no mesh; the whole model shows the arm's mesh at joint 0.
+    EXPECT_FALSE(Get<ModelRenderer>("F").Shows(0));
+    EXPECT_TRUE(Get<ModelRenderer>("F").Shows(2));
+    EXPECT_TRUE(Get<ModelRenderer>("A").Shows(0));
     // One line per damaged file (C and D share one), one for the missing file, the
     // missing node and the name outside the folder.
     EXPECT_EQ(ErrorLines(eng), 4u);
