@@ -52,6 +52,15 @@ void CheckTrigger(const Animator& a, const OpArg& arg, std::vector<std::string>&
     faults.push_back("trigger \"" + *name + "\" starts no transition of the Animator on " + a.gameObject().Path());
 }
 
+// `cradle validate`: a state that scene data asks an animator with states to play is one of them.
+void CheckPlay(const Animator& a, const OpArg& arg, std::vector<std::string>& faults) {
+    const auto* name = std::get_if<std::string>(&arg);
+    if (!name || a.states.empty()) return;
+    for (const auto& s : a.states)
+        if (s.name == *name) return;
+    faults.push_back("state \"" + *name + "\" is not a state of the Animator on " + a.gameObject().Path());
+}
+
 float Weight(float w) {
     if (!(w > 0)) return 0;  // NaN too
     return w < 1 ? w : 1;
@@ -71,7 +80,8 @@ void Animator::reflect(Reflection<Animator>& r) {
         .op("Play", &Animator::Play)
         .op("SetEnabled", &Component::SetEnabled)
         .assetCheck(&CheckStates)
-        .argCheck("SetTrigger", &CheckTrigger);
+        .argCheck("SetTrigger", &CheckTrigger)
+        .argCheck("Play", &CheckPlay);
 }
 
 void Animator::SetTrigger(std::string name) {

@@ -43,7 +43,9 @@ TEST_F(AnimSceneTest, ValidateNamesEveryMissingModelPart) {
              {{"name", "Button"},
               {"components", json::array({{{"type", "Button"},
                                            {"onClick", json::array({{{"target", "Mother"}, {"call", "Animator.SetTrigger"}, {"arg", "Calm"}},
-                                                                    {{"target", "Mother"}, {"call", "Animator.SetTrigger"}, {"arg", "Giggle"}}})}}})}},
+                                                                    {{"target", "Mother"}, {"call", "Animator.SetTrigger"}, {"arg", "Giggle"}},
+                                                                    {{"target", "Mother"}, {"call", "Animator.Play"}, {"arg", "Idle"}},
+                                                                    {{"target", "Mother"}, {"call", "Animator.Play"}, {"arg", "Fly"}}})}}})}},
          })}};
     const auto scenes = dir / "scenes";
     std::filesystem::create_directories(scenes);
@@ -62,6 +64,7 @@ TEST_F(AnimSceneTest, ValidateNamesEveryMissingModelPart) {
         "Room.json: Outside: ModelRenderer.model: model file \"../../secret.glb\" must be a name inside the models folder",
         "Room.json: Floating: BoneAttachment.bone:",
         "trigger \"Giggle\" starts no transition of the Animator on Mother",
+        "Room.json: Button: Button.onClick[3]: state \"Fly\" is not a state of the Animator on Mother",
     };
     for (const char* e : expected) EXPECT_TRUE(Has(faults, e)) << e << "\nin:\n" << ::testing::PrintToString(faults);
     EXPECT_FALSE(Has(faults, "Cup")) << ::testing::PrintToString(faults);
