@@ -6,12 +6,15 @@
 #include "app/command_line.h"
 #include "app/driver.h"
 #include "app/parse.h"
+#include "engine/anim/bone_attachment.h"
+#include "engine/anim/model_renderer.h"
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/action_list.h"
 #include "engine/data/codec.h"
 #include "engine/data/reflection.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/audio_listener.h"
 #include "engine/ui/quality_settings.h"
 #include "engine/ui/tap.h"
@@ -23,6 +26,20 @@ using nlohmann::json;
 namespace {
 
 std::string Quoted(const std::string& s) { return json(s).dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// An animator posing a model: its state, clip and clip time; an object on a bone: the bone.
+void AddAnimationMembers(engine::GameObject& go, json& value) {
+    auto* animator = go.GetComponent<engine::Animator>();
+    auto* renderer = go.GetComponent<engine::ModelRenderer>();
+    if (animator && renderer && !animator->IsDestroyed() && renderer->GetModel()) {
+        const engine::AnimatorState* s = animator->CurrentState();
+        value["animator"] = {{"state", s ? json(s->name) : json(nullptr)},
+                             {"clip", s ? json(s->clip) : json(nullptr)},
+                             {"time", animator->clipTime}};
+    }
+    auto* bone = go.GetComponent<engine::BoneAttachment>();
+    if (bone && !bone->IsDestroyed() && !bone->bone.empty()) value["bone"] = bone->bone;
+}
 
 }  // namespace
 
@@ -250,7 +267,10 @@ void Driver::ObjectValue(CommandLine& args, Reply& reply) {
     json components = json::array();
     for (const auto& c : go->components())
         if (!c->IsDestroyed()) components.push_back(engine::DescribeComponent(c.get()));
-    if (value.is_object()) value["componentValues"] = std::move(components);
+    if (value.is_object()) {
+        value["componentValues"] = std::move(components);
+        AddAnimationMembers(*go, value);
+    }
     reply.members["value"] = std::move(value);
 }
 

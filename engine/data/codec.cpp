@@ -31,6 +31,12 @@ std::string FieldType::Describe() const {
         case FieldKind::DateTime: return "local date and time \"YYYY-MM-DDTHH:MM:SS\"";
         case FieldKind::Json: return "JSON value";
         case FieldKind::Map: return "dictionary of " + (element ? element->Describe() : std::string("?"));
+        case FieldKind::Record: {
+            std::string s = "object {";
+            for (size_t i = 0; i < members.size(); ++i)
+                s += (i ? ", \"" : "\"") + members[i].first + "\": " + members[i].second.Describe();
+            return s + "}";
+        }
     }
     return "?";
 }

@@ -32,7 +32,7 @@ class ActionList;
 
 enum class FieldKind {
     Int, Float, Bool, String, Vec2, Vec3, Color, Enum, ObjectRef, ComponentRef, Sprite, Sound, Texture, Actions, List,
-    DateTime, Json, Map
+    DateTime, Json, Map, Record
 };
 
 struct FieldType {
@@ -41,6 +41,7 @@ struct FieldType {
     std::string componentType;            // ComponentRef: the referenced type
     std::vector<std::string> enumNames;   // Enum
     std::shared_ptr<FieldType> element;   // List, Map (the type of the values)
+    std::vector<std::pair<std::string, FieldType>> members;  // Record: its members, in order
     std::string Describe() const;         // as error messages name it: "int", "list of Button reference", ...
     bool IsPlain() const;                 // int, float, bool, string: settable by the driver
 };

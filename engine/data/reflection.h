@@ -58,6 +58,9 @@ struct OpInfo {
     bool returnsValue = false;
     // One argument per parameter, in order; the receiver is ignored when static.
     std::function<json(Object*, std::span<const OpArg>)> invoke;
+    // `cradle validate`: whether scene data's constant argument makes sense for the
+    // receiver (a trigger its animator knows); null for none.
+    std::function<void(const Object& receiver, const OpArg& arg, std::vector<std::string>& faults)> argCheck;
 
     // Makes the call with at most one argument, as action lists and scheduled calls do.
     json Invoke(Object* receiver, const OpArg& a = {}) const {
@@ -77,6 +80,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<DataCheck> checks;
+    // Checks of the files a component names (models), run by `cradle validate`
+    // only: at run time the component reports such a file itself and goes on.
+    std::vector<DataCheck> assetChecks;
     bool hasUpdate = false, hasFixedUpdate = false, hasLateUpdate = false;
 
     const FieldInfo* Field(std::string_view n) const;
@@ -303,6 +309,25 @@ public:
     // A data rule of this component, checked when a scene loads and by `cradle validate`.
     Reflection& check(void (*fn)(const T&, std::vector<std::string>& faults)) {
         info_.checks.push_back([fn](const Object& o, std::vector<std::string>& faults) {
+            fn(static_cast<const T&>(o), faults);
+        });
+        return *this;
+    }
+
+    // A check of the constant argument that action lists pass to operation `op`,
+    // run by `cradle validate` only.
+    Reflection& argCheck(std::string_view op, void (*fn)(const T&, const OpArg&, std::vector<std::string>& faults)) {
+        for (auto& o : info_.ops)
+            if (o.name == op)
+                o.argCheck = [fn](const Object& r, const OpArg& a, std::vector<std::string>& faults) {
+                    fn(static_cast<const T&>(r), a, faults);
+                };
+        return *this;
+    }
+
+    // A check of the files this component names, run by `cradle validate` only.
+    Reflection& assetCheck(void (*fn)(const T&, std::vector<std::string>& faults)) {
+        info_.assetChecks.push_back([fn](const Object& o, std::vector<std::string>& faults) {
             fn(static_cast<const T&>(o), faults);
         });
         return *this;

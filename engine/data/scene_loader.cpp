@@ -204,10 +204,11 @@ struct SceneLoader::Builder {
         const std::string* path;
     };
 
-    Builder(const std::string& f, std::vector<std::string>& out) : file(f), faults(out) {}
+    Builder(const std::string& f, std::vector<std::string>& out, bool assets) : file(f), faults(out), checkAssets(assets) {}
 
     const std::string& file;
     std::vector<std::string>& faults;
+    bool checkAssets;
     std::unordered_map<std::string_view, const json*> templates;
     std::deque<json> expanded;      // template instances; component specs point into them
     std::deque<std::string> paths;  // full path of every object; keys of byPath view them
@@ -740,10 +741,24 @@ struct SceneLoader::Builder {
             auto& calls = pending.list->calls;
             for (size_t i = 0; i < calls.size(); ++i) {
                 fault.clear();
-                if (!ActionList::Wire(calls[i], findObject, fault))
+                if (!ActionList::Wire(calls[i], findObject, fault)) {
                     faults.push_back(pending.where + "[" + std::to_string(i) + "]: " + fault);
+                    continue;
+                }
+                if (checkAssets) CheckArgument(calls[i], pending.where + "[" + std::to_string(i) + "]: ");
             }
         }
+    }
+
+    // A wired call's constant argument, checked against its receiver.
+    void CheckArgument(const ActionCall& call, const std::string& where) {
+        if (!call.op || !call.op->argCheck || !call.type || !call.target) return;
+        const Object* receiver = call.type->isComponent ? static_cast<const Object*>(call.target->GetComponent(*call.type))
+                                                        : call.target.Get();
+        if (!receiver) return;
+        std::vector<std::string> found;
+        call.op->argCheck(*receiver, call.arg, found);
+        for (auto& message : found) faults.push_back(where + message);
     }
 
     // --- Pass 5: the components' data rules ---
@@ -752,6 +767,12 @@ struct SceneLoader::Builder {
         std::vector<std::string> found;
         for (const auto& rec : components) {
             for (const auto& check : rec.type->checks) {
+                found.clear();
+                check(*rec.component, found);
+                for (auto& message : found) faults.push_back(CheckFault(rec, message));
+            }
+            if (!checkAssets) continue;
+            for (const auto& check : rec.type->assetChecks) {
                 found.clear();
                 check(*rec.component, found);
                 for (auto& message : found) faults.push_back(CheckFault(rec, message));
@@ -837,12 +858,13 @@ bool SceneLoader::ReadJson(const std::string& path, const std::string& file, jso
     return false;
 }
 
-std::unique_ptr<Scene> SceneLoader::Build(const json& doc, const std::string& file, std::vector<std::string>& faults) {
-    Builder builder(file, faults);
+std::unique_ptr<Scene> SceneLoader::Build(const json& doc, const std::string& file, std::vector<std::string>& faults,
+                                          bool checkAssets) {
+    Builder builder(file, faults, checkAssets);
     return builder.Run(doc);
 }
 
-std::unique_ptr<Scene> SceneLoader::Load(const std::string& name, std::vector<std::string>& faults) const {
+std::unique_ptr<Scene> SceneLoader::Load(const std::string& name, std::vector<std::string>& faults, bool checkAssets) const {
     const std::string file = name + ".json";
     if (!IsSceneName(name)) {
         faults.push_back(file + ": (file): " + Quote(name) + " is not a scene name");
@@ -856,7 +878,7 @@ std::unique_ptr<Scene> SceneLoader::Load(const std::string& name, std::vector<st
         if (const auto n = doc.find("name"); n != doc.end() && n->is_string() && *n != name)
             faults.push_back(file + ": (file): name " + Quote(n->get<std::string>()) + " differs from the file name " +
                              Quote(name));
-    auto scene = Build(doc, file, faults);
+    auto scene = Build(doc, file, faults, checkAssets);
     if (faults.size() > start) return nullptr;
     return scene;
 }
@@ -938,7 +960,7 @@ std::vector<std::string> ValidateScenes(const std::string& dir) {
             loader.ReadBuildList(names, faults);
             continue;
         }
-        loader.Load(f.substr(0, f.size() - 5), faults);
+        loader.Load(f.substr(0, f.size() - 5), faults, true);
     }
     return faults;
 }

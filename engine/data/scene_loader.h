@@ -25,9 +25,11 @@ public:
     // Reads build.json: {"scenes": ["Start", "MainMenu", ...]}; file NAME.json per scene.
     bool ReadBuildList(std::vector<std::string>& names, std::vector<std::string>& faults) const;
     // Builds the scene NAME from NAME.json; null with faults when it cannot.
-    std::unique_ptr<Scene> Load(const std::string& name, std::vector<std::string>& faults) const;
+    // `checkAssets` also runs the components' checks of the files they name.
+    std::unique_ptr<Scene> Load(const std::string& name, std::vector<std::string>& faults, bool checkAssets = false) const;
     // Builds a scene from a parsed document; `file` names it in faults.
-    static std::unique_ptr<Scene> Build(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& faults);
+    static std::unique_ptr<Scene> Build(const nlohmann::json& doc, const std::string& file, std::vector<std::string>& faults,
+                                        bool checkAssets = false);
     // Makes `engine` load its scenes from this folder and sets its build list.
     bool Install(Engine& engine, std::vector<std::string>& faults) const;
 
