@@ -1,8 +1,8 @@
 // The desktop game end to end in a real window: `cradle play` on a virtual X
 // display (Xvfb), clicked by xdotool as a player would, from the start-up scene
 // through the menu's Play button into a level, checked by its own F12 screenshot.
-// Click positions come from the rects of the scene files through the letterbox
-// of the window's size. Every wait is bounded, and every child is killed on
+// Click positions come from the rects of the scene files on the canvas of the
+// window's size. Every wait is bounded, and every child is killed on
 // every path (ChildProcess).
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -59,7 +59,7 @@ public:
         const auto rect = go ? engine::render::CanvasRectOf(*go) : std::nullopt;
         if (!rect) return false;
         const engine::Vec2 p = engine::render::OutputFromCanvas(
-            engine::render::Letterbox(kWidth, kHeight), {rect->x + rect->width / 2, rect->y + rect->height / 2});
+            engine::render::FitCanvas(kWidth, kHeight), {rect->x + rect->width / 2, rect->y + rect->height / 2});
         x = static_cast<int>(std::lround(p.x));
         y = static_cast<int>(std::lround(p.y));
         return true;

@@ -64,7 +64,7 @@ TEST_F(MenuScreenshotTest, ThePlayButtonIsDrawnWhereItsRectSays) {
         EXPECT_FALSE(IsRed(frame.Pixel(x, y))) << x << "," << y;
     // Pressed, it takes the pressed tint (darker), and comes back when let go.
     pointer.Down(*eng, {520, 510});
-    frame.renderer()->SetPointer(&pointer);
+    frame.renderer()->SetPointers({&pointer});
     frame.Draw(*eng);
     const Rgb pressed = frame.Pixel(520, 510);
     EXPECT_LT(pressed.r, 230);
