@@ -419,10 +419,16 @@ void FrameRenderer::Impl::DrawSliced(const CanvasRect& rect, const TextureCache:
     const float ys[4] = {0, top / h, 1 - bottom / h, 1};
     const float us[4] = {0, b.left / tw, 1 - b.right / tw, 1};
     const float vs[4] = {0, b.top / th, 1 - b.bottom / th, 1};
+    // The stretched middle pieces sample from half a texel inside their part of the
+    // picture, so filtering never blends the borders' pixels into them.
+    const float mu0 = us[1] + 0.5f / tw, mu1 = std::max(mu0, us[2] - 0.5f / tw);
+    const float mv0 = vs[1] + 0.5f / th, mv1 = std::max(mv0, vs[2] - 0.5f / th);
     for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            Part(rect, tex.texture, xs[col], ys[row], xs[col + 1], ys[row + 1], us[col], vs[row], us[col + 1],
-                 vs[row + 1], c);
+        for (int col = 0; col < 3; ++col) {
+            const float u0 = col == 1 ? mu0 : us[col], u1 = col == 1 ? mu1 : us[col + 1];
+            const float v0 = row == 1 ? mv0 : vs[row], v1 = row == 1 ? mv1 : vs[row + 1];
+            Part(rect, tex.texture, xs[col], ys[row], xs[col + 1], ys[row + 1], u0, v0, u1, v1, c);
+        }
 }
 
 void FrameRenderer::Impl::DrawRadial(const CanvasRect& rect, gpu::Image texture, Color c, float amount, int origin) {

@@ -21,6 +21,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/engine/platform/temp_dir.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace {
@@ -181,6 +182,31 @@ TEST_F(FrameRendererTest, UiScalesWithTheOutput) {
     Draw(640, 360);
     EXPECT_EQ(Count(50, 50, 150, 100, IsGreen), 100 * 50);
     EXPECT_EQ(Count(0, 0, 640, 360, NotBlack), 100 * 50);
+}
+
+TEST_F(FrameRendererTest, StretchedNineSliceSpritesKeepTheirCorners) {
+    // 30 x 30: red 10 x 10 corners, green edges, a blue middle; a border of 10 all round.
+    render_test::WritePng(assets / "sprites/framed.png", 30, 30, [](int x, int y) {
+        const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+        if (edgeX && edgeY) return Rgb{255, 0, 0};
+        return edgeX || edgeY ? Rgb{0, 255, 0} : Rgb{0, 0, 255};
+    });
+    engine::testing::WriteFile(assets / "sprites/sprites.json", R"({"framed": {"border": [10, 10, 10, 10]}})");
+    Enter(Canvas(R"({"name": "Long", )" + At(100, 100, 400, 60) +
+                 R"(, "components": [{"type": "Image", "sprite": "framed", "imageType": "Sliced"}]},
+                    {"name": "Plain", )" + At(100, 300, 400, 60) +
+                 R"(, "components": [{"type": "Image", "sprite": "red"}]})"));
+    Draw();
+    // Each corner keeps its 10 x 10 pixels, the edges stretch along, the middle both ways.
+    for (const auto& [x, y] : {std::pair{100, 100}, {490, 100}, {100, 150}, {490, 150}}) {
+        SCOPED_TRACE(::testing::Message() << "corner at " << x << "," << y);
+        EXPECT_EQ(Count(x, y, x + 10, y + 10, IsRed), 100);
+    }
+    EXPECT_EQ(Count(100, 100, 500, 160, IsRed), 400);
+    EXPECT_EQ(Count(111, 100, 489, 109, IsGreen), 378 * 9);   // the top edge, stretched
+    EXPECT_EQ(Count(100, 111, 109, 149, IsGreen), 9 * 38);    // the left edge
+    EXPECT_EQ(Count(111, 111, 489, 149, IsBlue), 378 * 38);   // the middle
+    EXPECT_EQ(CountOutside(100, 100, 500, 160, [](Rgb c) { return IsBlue(c) || IsGreen(c); }), 0);
 }
 
 struct TextCase {

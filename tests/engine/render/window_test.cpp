@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
+#include "engine/render/gpu/context.h"
 #include "engine/render/pointer.h"
 #include "tests/engine/render/render_fixture.h"
 
@@ -56,6 +57,11 @@ class WindowPumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The process's off-screen context keeps Mesa's driver loaded: SDL's window
+        // would unload it at its close, and the leak checker could then no longer
+        // tell the driver's own allocations from ours.
+        std::string error;
+        ASSERT_TRUE(engine::render::gpu::OffscreenContext(error)) << error;
         engine::EngineConfig cfg;
         cfg.logToStderr = false;
         eng = std::make_unique<engine::Engine>(cfg);
