@@ -38,7 +38,7 @@ public:
     // False (with the one line saying why) when nothing can be drawn off-screen.
     bool CanDraw() const {
         if (frame_.ok()) return true;
-        err_ << "cradle play: nothing can be drawn: no window (" << why_ << ") and " << frame_.error() << std::endl;
+        err_ << "cradle play: nothing can be drawn: " << why_ << "; " << frame_.error() << std::endl;
         return false;
     }
     void SetWhyNoWindow(std::string why) { why_ = std::move(why); }

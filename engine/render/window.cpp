@@ -50,6 +50,7 @@ public:
     bool MakeCurrent() override {
         if (!window_ || !context_) return false;
         if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) return true;
+        gpu::ReleaseOffscreenContext();  // the window's GL library takes over the thread
         return SDL_GL_MakeCurrent(window_, context_) == 0;
     }
     bool es() const override { return es_; }
@@ -91,6 +92,7 @@ bool Window::MakeContext(bool es, std::string& error) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    gpu::ReleaseOffscreenContext();  // the window's context becomes current on this thread
     SDL_GLContext context = SDL_GL_CreateContext(window_);
     if (!context) {
         error = SDL_GetError();
@@ -105,6 +107,9 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     if (window_) return true;
     // Fingers arrive as finger events only; a mouse is not made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // On X11 the window's context comes from EGL too, as the off-screen one does:
+    // one GL library in the process, whichever context is current.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (options.displayOnly && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         std::string drivers;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {

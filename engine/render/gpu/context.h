@@ -22,4 +22,8 @@ public:
 // one-line `error` saying what is missing when EGL cannot give one.
 std::shared_ptr<Context> OffscreenContext(std::string& error);
 
+// Lets go of the off-screen context on this thread if it is current, so that a
+// window's context (another GL library) can be made current in its place.
+void ReleaseOffscreenContext();
+
 }  // namespace engine::render::gpu

@@ -20,6 +20,14 @@ const char* const kMissing =
 class EglContext : public Context {
 public:
     EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
+    // At the process's end: the driver's worker threads are joined before anything
+    // that runs after static objects (the leak checker) walks the threads.
+    ~EglContext() override {
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglDestroyContext(display_, context_);
+        eglTerminate(display_);
+        eglReleaseThread();
+    }
     bool MakeCurrent() override {
         if (eglGetCurrentContext() == context_) return true;
         return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
@@ -71,9 +79,14 @@ std::shared_ptr<Context> Make(std::string& error) {
 
 }  // namespace
 
+void ReleaseOffscreenContext() {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 std::shared_ptr<Context> OffscreenContext(std::string& error) {
-    // Made once and kept for the process: starting EGL again for every frame would
-    // cost more than a frame, and drivers do not all release it cleanly.
+    // Made once and kept for the process (ended with its static objects): starting
+    // EGL again for every frame would cost more than a frame.
     static std::string failure;
     static const std::shared_ptr<Context> context = Make(failure);
     if (!context) error = failure;
