@@ -218,6 +218,17 @@ void FrameRenderer::ClearCaches() {
     impl_->glyphs->Clear();
 }
 
+void FrameRenderer::Finish() {
+    if (ok() && impl_->context->MakeCurrent()) impl_->device->Finish();
+}
+
+void FrameRenderer::PlacedTriangles(std::vector<float>& out, std::array<float, 16>& viewProjection) const {
+    out.clear();
+    if (!ok() || !impl_->drawWorld) return;
+    impl_->world->PlacedTriangles(out);
+    viewProjection = impl_->world->viewProjection().m;
+}
+
 void FrameRenderer::CopyToScreen(int width, int height) {
     Impl& m = *impl_;
     if (!ok() || !m.picturePass || !m.context->MakeCurrent()) return;

@@ -12,6 +12,7 @@
 // The window shows the picture (CopyToScreen); off-screen frames read it back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +77,12 @@ public:
 
     // Drops every cached texture and glyph.
     void ClearCaches();
+
+    // For the benchmark: waits until the GPU has drawn the last frame; the last
+    // frame's world triangles placed in the world (see WorldRenderer::PlacedTriangles),
+    // with its camera's view-projection matrix.
+    void Finish();
+    void PlacedTriangles(std::vector<float>& out, std::array<float, 16>& viewProjection) const;
 
 private:
     struct Impl;

@@ -11,7 +11,7 @@ namespace engine::render {
 
 namespace {
 
-constexpr int kShadowSize = 2048;
+constexpr int kShadowSize = 1024;
 constexpr float kShadowReach = 60;     // how far from the camera shadows are drawn (world units)
 constexpr float kCasterReach = 80;     // how far towards the sun casters are looked for
 constexpr float kInvisible = 1.0f / 512;
@@ -66,11 +66,13 @@ out vec4 fragColour;
 float Sunlit(vec4 s) {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uTexel, p.z));
-    return sum / 9.0;
+    // Four filtered comparisons a texel apart: each blends 2 x 2 texels, together
+    // a soft edge three texels wide.
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z));
+    return sum * 0.25;
 }
 
 void main() {
@@ -363,6 +365,25 @@ void WorldRenderer::DrawList(const std::vector<Item>& items, size_t firstInstanc
             triangles_ += static_cast<int>(j - i) * m.indexCount / 3;
         }
         i = j;
+    }
+}
+
+void WorldRenderer::PlacedTriangles(std::vector<float>& out) const {
+    out.clear();
+    for (const Item& it : items_) {
+        const Instance& in = instances_[it.instance];
+        const MeshData data = meshOf_[it.instance] < 8
+                                  ? MeshLibrary::UnitShape(static_cast<ShapeKind>(meshOf_[it.instance] / 2),
+                                                           meshOf_[it.instance] % 2 == 1)
+                                  : MeshData{};
+        for (uint16_t index : data.indices) {
+            const float* v = &data.vertices[index * 6u];
+            const float* r = in.rows;
+            const float shade = 0.6f + 0.4f * std::max(0.0f, v[4]);
+            for (int row = 0; row < 3; ++row)
+                out.push_back(r[row * 4] * v[0] + r[row * 4 + 1] * v[1] + r[row * 4 + 2] * v[2] + r[row * 4 + 3]);
+            for (int c = 0; c < 3; ++c) out.push_back(in.colour[c] * shade);
+        }
     }
 }
 

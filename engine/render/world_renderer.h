@@ -54,7 +54,12 @@ public:
     // Draws the world into the current pass, whose depth buffer is clear.
     void Draw();
 
+    // The triangles of the last Draw placed in the world, three vertices each of
+    // x, y, z and a shaded r, g, b (the benchmark's floor draws them in one call).
+    void PlacedTriangles(std::vector<float>& out) const;
+
     int shapesDrawn() const { return drawn_; }
+    const Mat4& viewProjection() const { return viewProj_; }
     int triangles() const { return triangles_; }
     MeshLibrary& meshes() { return meshes_; }
 

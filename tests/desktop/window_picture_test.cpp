@@ -52,6 +52,10 @@ protected:
         ASSERT_TRUE(display.Start(kWidth, kHeight, tmp / "xvfb.txt", error)) << error << ReadFile(tmp / "xvfb.txt");
         ::setenv("DISPLAY", display.name().c_str(), 1);
         ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        // No message bus for SDL's desktop services: what it would keep of one is
+        // no concern of this test (nor of the leak checker).
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent", 1);
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent", 1);
         // The off-screen context first: it keeps Mesa's driver loaded while SDL
         // opens and closes its own, so the leak checker can tell the driver's
         // allocations from ours.

@@ -419,6 +419,8 @@ void Device::Blit(Pass from, int fromW, int fromH, Pass to, int toW, int toH) {
     current_ = 0;
 }
 
+void Device::Finish() { glFinish(); }
+
 void Device::ReadPixels(Pass pass, int w, int h, uint8_t* rgba) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Fbo(pass));
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);

@@ -146,6 +146,8 @@ public:
     void Blit(Pass from, int fromW, int fromH, Pass to, int toW, int toH);
     // The colour of `pass` as RGBA rows, bottom row first.
     void ReadPixels(Pass pass, int w, int h, uint8_t* rgba);
+    // Waits until everything asked of the GPU so far is done (for timing).
+    void Finish();
 
     const FrameCounts& counts() const { return counts_; }
     void ResetCounts() { counts_ = {}; }

@@ -20,14 +20,6 @@ const char* const kMissing =
 class EglContext : public Context {
 public:
     EglContext(EGLDisplay display, EGLContext context) : display_(display), context_(context) {}
-    // At the process's end: the driver's worker threads are joined before anything
-    // that runs after static objects (the leak checker) walks the threads.
-    ~EglContext() override {
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        eglDestroyContext(display_, context_);
-        eglTerminate(display_);
-        eglReleaseThread();
-    }
     bool MakeCurrent() override {
         if (eglGetCurrentContext() == context_) return true;
         return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
@@ -85,8 +77,9 @@ void ReleaseOffscreenContext() {
 }
 
 std::shared_ptr<Context> OffscreenContext(std::string& error) {
-    // Made once and kept for the process (ended with its static objects): starting
-    // EGL again for every frame would cost more than a frame.
+    // Made once and kept for the life of the process: starting EGL again for every
+    // frame would cost more than a frame, and ending it unloads the driver, whose
+    // allocations the leak checker could then no longer tell from ours.
     static std::string failure;
     static const std::shared_ptr<Context> context = Make(failure);
     if (!context) error = failure;
