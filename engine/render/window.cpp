@@ -130,6 +130,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     const int height = options.height > 0 ? options.height : 720;
     std::string why;
     for (const bool es : {true, false}) {
+        if (es && options.desktopGl) continue;
         // The profile is chosen before the window is made, so each try makes its own.
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);

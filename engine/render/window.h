@@ -43,6 +43,7 @@ struct WindowOptions {
     // Only video drivers that show a window on a display (unless SDL_VIDEODRIVER names
     // one): without a display, Open fails instead of falling back to "offscreen".
     bool displayOnly = false;
+    bool desktopGl = false;  // desktop OpenGL 3.3 core only, without trying ES first (the fallback)
 };
 
 // What one pump of the events asks of the game loop, besides what it already

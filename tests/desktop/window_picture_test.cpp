@@ -1,5 +1,6 @@
 // The same frame drawn in a real window (an SDL GL context on a virtual X
-// display) and off-screen (EGL, surfaceless) comes out the same, within a small
+// display: OpenGL ES 3.0, and desktop OpenGL 3.3 core running the same shaders)
+// and off-screen (EGL, surfaceless) comes out the same, within a small
 // tolerance: one renderer, so the screenshots show what the window shows.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -76,30 +77,32 @@ protected:
     std::unique_ptr<engine::Engine> eng;
 };
 
-TEST_F(WindowPictureTest, TheWindowAndTheOffScreenFrameMatch) {
+// The window's picture as `options` open it, and the off-screen one, compared.
+void ExpectTheSamePicture(engine::Engine& eng, const engine::render::WindowOptions& options, const char* profile) {
     engine::render::Window window;
     std::string error;
-    ASSERT_TRUE(window.Open({kWidth, kHeight, "Cradle picture", false, true}, error)) << error;
+    ASSERT_TRUE(window.Open(options, error)) << error;
+    EXPECT_EQ(window.profileName(), profile);
     int w = 0, h = 0;
     window.OutputSize(w, h);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
+    ASSERT_EQ(w, options.width);
+    ASSERT_EQ(h, options.height);
     std::vector<uint8_t> shown;
     {
         engine::render::FrameRenderer renderer(window.context(), engine::render::GameAssetsDir());
         ASSERT_TRUE(renderer.ok()) << renderer.error();
-        renderer.Draw(*eng, w, h);
+        renderer.Draw(eng, w, h);
         renderer.CopyToScreen(w, h);
         window.Present();
         renderer.ReadRgba(shown);
     }
     window.Close();
 
-    engine::render::OffscreenFrame frame(kWidth, kHeight);
+    engine::render::OffscreenFrame frame(w, h);
     ASSERT_TRUE(frame.ok()) << frame.error();
-    ASSERT_TRUE(frame.Draw(*eng));
+    ASSERT_TRUE(frame.Draw(eng));
     const uint8_t* offscreen = frame.rgba();
-    ASSERT_EQ(shown.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(w) * h * 4);
     int differing = 0, coloured = 0;
     for (size_t i = 0; i < shown.size(); i += 4) {
         int d = 0;
@@ -107,9 +110,19 @@ TEST_F(WindowPictureTest, TheWindowAndTheOffScreenFrameMatch) {
         if (d > 6) ++differing;
         if (shown[i] != shown[i + 1] || shown[i + 1] != shown[i + 2]) ++coloured;
     }
-    EXPECT_GT(coloured, kWidth * kHeight / 2) << "the window drew the scene";
+    EXPECT_GT(coloured, w * h / 2) << "the window drew the scene";
     // Only edge pixels may round the other way.
-    EXPECT_LT(differing, kWidth * kHeight / 500);
+    EXPECT_LT(differing, w * h / 500);
+}
+
+TEST_F(WindowPictureTest, TheWindowAndTheOffScreenFrameMatch) {
+    ExpectTheSamePicture(*eng, {kWidth, kHeight, "Cradle picture", false, true}, "OpenGL ES 3.0");
+}
+
+TEST_F(WindowPictureTest, DesktopGlRunsTheSameShadersToTheSamePicture) {
+    engine::render::WindowOptions options{kWidth, kHeight, "Cradle picture", false, true};
+    options.desktopGl = true;
+    ExpectTheSamePicture(*eng, options, "OpenGL 3.3 core");
 }
 
 }  // namespace
