@@ -26,7 +26,7 @@ struct PlayOptions {
     std::string scene;       // empty: build index 0
     bool stats = false;      // frame-time percentiles at exit
     bool headless = false;   // the built-in demo without trying for a window
-    bool software = false;   // the software renderer even when an accelerated one exists
+    bool software = false;   // Mesa's software rasteriser even when a GPU driver exists
     int windowWidth = 1280, windowHeight = 720;
     double quitAfter = 0;    // > 0: the run ends after this many real seconds
 };

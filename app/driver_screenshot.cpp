@@ -1,6 +1,7 @@
 // The driver's `screenshot FILE.png`: the current frame drawn off-screen by the
-// desktop renderer (no window, no display) and written as a PNG. A relative path
-// is taken from the working directory. Any path may be named, but a screenshot
+// renderer (no window, no display) at the run's screen size (the run config's
+// `device.screen`) and written as a PNG. A relative path is taken from the
+// working directory. Any path may be named, but a screenshot
 // never destroys data: the name must end in ".png", and a file already there is
 // replaced only when it is a PNG itself.
 #include <algorithm>
@@ -12,14 +13,13 @@
 
 #include "app/command_line.h"
 #include "app/driver.h"
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 #include "engine/render/screenshot.h"
 
 namespace cradle {
 
 namespace {
-
-constexpr int kShotWidth = 1280;
-constexpr int kShotHeight = 720;
 
 // The first bytes of every PNG file.
 constexpr char kPngSignature[] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
@@ -62,13 +62,15 @@ void Driver::Screenshot(CommandLine& args, Reply& reply) {
         reply.Fail(std::move(fault));
         return;
     }
+    const engine::Device& device = engine_.platform().device;
+    const int width = device.screenWidth(), height = device.screenHeight();
     std::string error;
-    if (!engine::render::SaveScreenshot(engine_, path, kShotWidth, kShotHeight, error)) {
+    if (!engine::render::SaveScreenshot(engine_, path, width, height, error)) {
         reply.Fail(error);
         return;
     }
-    reply.members["width"] = kShotWidth;
-    reply.members["height"] = kShotHeight;
+    reply.members["width"] = width;
+    reply.members["height"] = height;
 }
 
 }  // namespace cradle

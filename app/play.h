@@ -25,8 +25,11 @@ std::string UserDataDir(const char* xdgDataHome, const char* home);
 
 // The built-in demo: plays the open session as a player would, from the start-up
 // scene through the menu into a level, tapping the same buttons the driver's `tap`
-// does, and saves screenshots (demo-N-WHAT.png) to `shotsDir`, printing each path.
-// 0 when it got into the level, 1 (with the step it stopped at) when it did not.
-int RunDemo(Session& session, const std::string& shotsDir, bool stats, std::ostream& out, std::ostream& err);
+// does, and saves screenshots (demo-N-WHAT.png, at the run config's screen size)
+// to `shotsDir`, printing each path. 0 when it got into the level, 1 (with the step
+// it stopped at) when it did not; 1 with one line naming what is missing when
+// nothing can be drawn off-screen either (`whyNoWindow` says why there is no window).
+int RunDemo(Session& session, const std::string& shotsDir, const std::string& whyNoWindow, bool stats,
+            std::ostream& out, std::ostream& err);
 
 }  // namespace cradle

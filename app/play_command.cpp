@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,7 +57,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kMaxFrameSeconds = 0.1;  // a longer stall (a drag of the window) counts as this much
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;  // the pace held when the display does not sync
-constexpr int kShotWidth = 1280, kShotHeight = 720;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -87,13 +87,18 @@ std::string SceneName(engine::Engine& engine) {
 
 // The frame loop of the window: events, one frame of logic on real time, drawing,
 // presenting. Returns when the window closes, Escape goes down at the menu, or
-// `quitAfter` seconds have passed.
-void RunWindow(engine::render::Window& window, Session& session, engine::render::MixerAudio& mixer,
+// `quitAfter` seconds have passed; false at once when the window cannot draw.
+bool RunWindow(engine::render::Window& window, Session& session, engine::render::MixerAudio& mixer,
                const PlayOptions& options, std::ostream& out, std::ostream& err) {
     engine::Engine& engine = session.engine();
-    engine::render::FrameRenderer renderer(window.renderer(), engine::render::GameAssetsDir());
+    engine::render::FrameRenderer renderer(window.context(), engine::render::GameAssetsDir());
+    if (!renderer.ok()) {
+        err << "cradle play: the window cannot draw: " << renderer.error() << std::endl;
+        return false;
+    }
+    out << "cradle play: " << window.profileName() << " on " << renderer.description() << std::endl;
     engine::render::Pointer pointer;
-    renderer.SetPointer(&pointer);
+    std::vector<uint8_t> shot;
     FrameStats stats;
     int shots = 0;
 
@@ -114,7 +119,11 @@ void RunWindow(engine::render::Window& window, Session& session, engine::render:
         engine.Frame(delta);
         int width = 0, height = 0;
         window.OutputSize(width, height);
+        std::vector<const engine::render::Pointer*> pointers = window.fingers();
+        pointers.push_back(&pointer);
+        renderer.SetPointers(std::move(pointers));
         renderer.Draw(engine, width, height);
+        renderer.CopyToScreen(width, height);
         stats.Add(Seconds(Clock::now() - frameStart) * 1000.0);
 
         if (const std::string now = SceneName(engine); now != scene) {
@@ -123,8 +132,10 @@ void RunWindow(engine::render::Window& window, Session& session, engine::render:
         }
         if (requests.screenshot) {
             const std::string path = NextScreenshotPath(session.dataDir(), shots);
+            // What the window shows, at its size.
             std::string error;
-            if (engine::render::SaveScreenshot(engine, path, kShotWidth, kShotHeight, error))
+            renderer.ReadRgba(shot);
+            if (engine::render::WritePng(path, shot.data(), width, height, error))
                 out << "screenshot " << path << std::endl;
             else
                 err << "cradle play: the screenshot failed: " << error << std::endl;
@@ -140,7 +151,8 @@ void RunWindow(engine::render::Window& window, Session& session, engine::render:
     engine.platform().prefs.Save();
     out << "quit in scene " << SceneName(engine) << std::endl;
     if (options.stats)
-        out << "frame times " << stats.Summary("logic + drawing, " + window.rendererName() + " renderer") << std::endl;
+        out << "frame times " << stats.Summary("logic + drawing, " + renderer.description()) << std::endl;
+    return true;
 }
 
 }  // namespace
@@ -153,7 +165,7 @@ void AddPlayOptions(CLI::App& play, PlayOptions& options) {
     play.add_option("--scene", options.scene, "First scene (default: build index 0)")->type_name("NAME");
     play.add_flag("--stats", options.stats, "Print frame-time percentiles (logic and drawing) at exit");
     play.add_flag("--headless", options.headless, "Play the built-in demo without a window");
-    play.add_flag("--software", options.software, "Draw with the software renderer");
+    play.add_flag("--software", options.software, "Draw with Mesa's software rasteriser (llvmpipe)");
     play.add_option("--quit-after", options.quitAfter, "End the run after this many seconds")
         ->type_name("SECONDS")
         ->check(CLI::NonNegativeNumber);
@@ -230,11 +242,10 @@ int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err
             err << std::flush;
             status = 2;
         } else if (windowed) {
-            out << "cradle play: data in " << session.dataDir() << "; " << window.rendererName()
-                << " renderer; F12 saves a screenshot there" << std::endl;
-            RunWindow(window, session, mixer, options, out, err);
+            out << "cradle play: data in " << session.dataDir() << "; F12 saves a screenshot there" << std::endl;
+            if (!RunWindow(window, session, mixer, options, out, err)) status = 1;
         } else {
-            status = RunDemo(session, session.dataDir(), options.stats, out, err);
+            status = RunDemo(session, session.dataDir(), why, options.stats, out, err);
         }
     }
     engine::AudioBackend::Install(nullptr);

@@ -24,7 +24,6 @@ namespace cradle {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kShotWidth = 1280, kShotHeight = 720;
 
 class Demo {
 public:
@@ -33,7 +32,16 @@ public:
           shotsDir_(std::move(shotsDir)),
           out_(out),
           err_(err),
-          frame_(kShotWidth, kShotHeight, engine::render::GameAssetsDir()) {}
+          frame_(session.engine().platform().device.screenWidth(), session.engine().platform().device.screenHeight(),
+                 engine::render::GameAssetsDir()) {}
+
+    // False (with the one line saying why) when nothing can be drawn off-screen.
+    bool CanDraw() const {
+        if (frame_.ok()) return true;
+        err_ << "cradle play: nothing can be drawn: " << why_ << "; " << frame_.error() << std::endl;
+        return false;
+    }
+    void SetWhyNoWindow(std::string why) { why_ = std::move(why); }
 
     int Play();
     const FrameStats& stats() const { return stats_; }
@@ -54,6 +62,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     engine::render::OffscreenFrame frame_;
+    std::string why_ = "none asked for";
     FrameStats stats_;
     int shots_ = 0;
     bool shotsFailed_ = false;
@@ -165,8 +174,11 @@ int Demo::Play() {
 
 }  // namespace
 
-int RunDemo(Session& session, const std::string& shotsDir, bool stats, std::ostream& out, std::ostream& err) {
+int RunDemo(Session& session, const std::string& shotsDir, const std::string& whyNoWindow, bool stats,
+            std::ostream& out, std::ostream& err) {
     Demo demo(session, shotsDir, out, err);
+    demo.SetWhyNoWindow(whyNoWindow);
+    if (!demo.CanDraw()) return 1;
     const int status = demo.Play();
     if (stats) out << "frame times " << demo.stats().Summary("logic only, simulated time") << std::endl;
     return status;

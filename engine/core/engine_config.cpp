@@ -103,6 +103,18 @@ bool ReadDevice(const json& j, DeviceConfig& d, std::string& error) {
         !ReadFloat(j, "dpi", where, kMinDpi, kMaxDpi, d.dpi, error) ||
         !ReadBool(j, "online", where, d.online, error) || !ReadBool(j, "nativeAttach", where, d.nativeAttach, error))
         return false;
+    if (auto screen = j.find("screen"); screen != j.end()) {
+        // Two whole numbers of pixels, each 1 to 8192 (the largest picture the renderer makes).
+        const auto side = [](const json& v) {
+            return v.is_number_integer() && v.get<int64_t>() >= 1 && v.get<int64_t>() <= 8192;
+        };
+        if (!screen->is_array() || screen->size() != 2 || !side((*screen)[0]) || !side((*screen)[1])) {
+            error = "device.screen: expected [width, height], two whole numbers of pixels from 1 to 8192";
+            return false;
+        }
+        d.screenWidth = (*screen)[0].get<int>();
+        d.screenHeight = (*screen)[1].get<int>();
+    }
     auto it = j.find("installedPackages");
     if (it == j.end()) return true;
     if (!it->is_array()) {

@@ -17,6 +17,7 @@ struct DeviceConfig {
     bool online = true;
     bool nativeAttach = true;                    // the phone's native layer accepts the thread attach
     std::vector<std::string> installedPackages;  // package identifiers installed on the phone
+    int screenWidth = 1280, screenHeight = 720;  // pixels (headless screenshots draw at this size)
 };
 
 struct AppConfig {

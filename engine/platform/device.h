@@ -1,5 +1,5 @@
-// The phone: memory size, screen density, network reachability, screen sleep and
-// the installed packages, as the run config and the driver set them.
+// The phone: memory size, screen size and density, network reachability, screen
+// sleep and the installed packages, as the run config and the driver set them.
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ public:
     explicit Device(const DeviceConfig& c) : config_(c) {}
     int memoryMB() const { return config_.memoryMB; }
     float dpi() const { return config_.dpi; }
+    int screenWidth() const { return config_.screenWidth; }    // pixels
+    int screenHeight() const { return config_.screenHeight; }
     bool online() const { return config_.online; }
     void SetOnline(bool on) { config_.online = on; }
     bool nativeAttach() const { return config_.nativeAttach; }

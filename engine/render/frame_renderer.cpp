@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
-#include <vector>
-
-#include <SDL.h>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera_view.h"
-#include "engine/render/pixel_canvas.h"
+#include "engine/render/glyph_atlas.h"
+#include "engine/render/gpu/context.h"
+#include "engine/render/gpu/device.h"
 #include "engine/render/pointer.h"
-#include "engine/render/text_cache.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/ui_batch.h"
 #include "engine/render/ui_layout.h"
-#include "engine/render/world_painter.h"
+#include "engine/render/world_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/environment.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_shape.h"
 #include "engine/ui/raw_image.h"
@@ -29,26 +29,24 @@ std::string GameAssetsDir() { return std::string(CRADLE_SOURCE_DIR) + "/assets";
 
 namespace {
 
-const SDL_Color kBars{0, 0, 0, 255};
 const Color kNoCamera{0, 0, 0, 1};
 const Color kSliderTrack{0.25f, 0.25f, 0.28f, 0.9f};
 const Color kSliderFill{0.30f, 0.72f, 0.36f, 1};
 const Color kSliderHandle{0.97f, 0.97f, 0.97f, 1};
 constexpr float kInvisible = 1.0f / 512;  // alpha below this draws nothing
+constexpr int kWantedSamples = 4;
 
-uint8_t Channel(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-bool Offscreen(const CanvasRect& r) {
+bool Offscreen(const CanvasRect& r, CanvasSize canvas) {
     if (r.turned) return r.width <= 0 || r.height <= 0;
-    return r.width <= 0 || r.height <= 0 || r.x >= kCanvasWidth || r.y >= kCanvasHeight || r.x + r.width <= 0 ||
+    return r.width <= 0 || r.height <= 0 || r.x >= canvas.width || r.y >= canvas.height || r.x + r.width <= 0 ||
            r.y + r.height <= 0;
 }
 
 // The point where the ray from the centre of the unit square at clockwise screen
 // angle `deg` (0 up, 90 right) leaves the square.
-SDL_FPoint EdgePoint(float deg) {
+Vec2 EdgePoint(float deg) {
     const float rad = deg * kDegToRad;
     const float dx = std::sin(rad), dy = -std::cos(rad);
     const float t = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
@@ -58,8 +56,6 @@ SDL_FPoint EdgePoint(float deg) {
 }  // namespace
 
 struct FrameRenderer::Impl {
-    Impl(SDL_Renderer* r, std::string dir) : renderer(r), textures(r, dir), texts(r, dir) {}
-
     struct UiItem {
         GameObject* go;
         CanvasRect rect;
@@ -69,19 +65,26 @@ struct FrameRenderer::Impl {
         Color color;
     };
 
-    SDL_Renderer* renderer;
-    TextureCache textures;
-    TextCache texts;
-    WorldPainter world;
-    const Pointer* pointer = nullptr;
-    SDL_Surface* target = nullptr;
-    std::optional<PixelCanvas> pixels;  // over `target` during a Draw
+    std::shared_ptr<gpu::Context> context;
+    std::string assetsDir;
+    std::string error;
+    std::unique_ptr<gpu::Device> device;
+    std::unique_ptr<WorldRenderer> world;
+    std::unique_ptr<UiBatch> batch;
+    std::unique_ptr<TextureCache> textures;
+    std::unique_ptr<GlyphAtlas> glyphs;
+    std::vector<const Pointer*> pointers;
+
+    // The picture: drawn multisampled (when offered) and resolved into `picture`.
+    int width = 0, height = 0, samples = 1;
+    gpu::Image msColour, msDepth, picture, pictureDepth;
+    gpu::Pass drawPass, picturePass;
+
     Viewport viewport;
     Stats stats;
     std::vector<UiItem> ui;
     std::vector<Tint> tints;
-    std::vector<SDL_Vertex> fan;
-    std::vector<int> fanIndices;
+    bool drawWorld = false;
     uint64_t frames = 0;
 
     const TypeInfo* imageType = &Image::StaticType();
@@ -91,46 +94,169 @@ struct FrameRenderer::Impl {
     const TypeInfo* buttonType = &Button::StaticType();
     const TypeInfo* meshType = &MeshShape::StaticType();
 
+    bool Start();
+    void DropTargets();
+    bool EnsureTargets(int w, int h);
     void Draw(Engine& engine, int outputWidth, int outputHeight);
-    void Collect(Engine& engine, bool drawWorld);
-    void Visit(GameObject& go, const CanvasRect* parentRect, const WorldPainter::Placement& parent, bool drawWorld);
+    void Collect(Engine& engine);
+    void Visit(GameObject& go, const CanvasRect* parentRect, const Placement& parent);
     Color ButtonTint(const Button& b) const;
     Color TintOf(const Image& image) const;
-    SDL_FRect ToOutput(const CanvasRect& r) const;
-    SDL_FPoint OutputPoint(const CanvasRect& r, float u, float v) const;
-    void Fill(const SDL_FRect& r, Color c);
-    void DrawQuad(const CanvasRect& r, SDL_Texture* texture, float u0, float v0, float u1, float v1, Color c);
+    Vec2 OutputPoint(const CanvasRect& r, float u, float v) const;
+    void Part(const CanvasRect& r, gpu::Image texture, float u0, float v0, float u1, float v1, float tu0, float tv0,
+              float tu1, float tv1, Color c);
+    void Fill(const CanvasRect& r, float u0, float v0, float u1, float v1, Color c);
     void DrawItem(const UiItem& item);
     void DrawImage(const Image& image, const CanvasRect& rect);
+    void DrawSliced(const CanvasRect& rect, const TextureCache::Entry& tex, Color c);
     void DrawRaw(const RawImage& raw, const CanvasRect& rect);
     void DrawText(const Text& text, const CanvasRect& rect);
     void DrawSlider(const Slider& slider, const CanvasRect& rect, bool hasTrack);
-    void DrawRadial(const CanvasRect& rect, const TextureCache::Entry& tex, Color c, float amount, int origin);
+    void DrawRadial(const CanvasRect& rect, gpu::Image texture, Color c, float amount, int origin);
 };
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, std::string assetsDir)
-    : impl_(std::make_unique<Impl>(renderer, std::move(assetsDir))) {}
+bool FrameRenderer::Impl::Start() {
+    if (!context) {
+        if (error.empty()) error = "no drawing context";
+        return false;
+    }
+    if (!context->MakeCurrent()) {
+        error = "the drawing context cannot be made current";
+        return false;
+    }
+    device = std::make_unique<gpu::Device>(context->es());
+    world = std::make_unique<WorldRenderer>(*device, error);
+    if (!error.empty()) return false;
+    batch = std::make_unique<UiBatch>(*device, error);
+    if (!error.empty()) return false;
+    textures = std::make_unique<TextureCache>(*device, assetsDir);
+    glyphs = std::make_unique<GlyphAtlas>(*device, assetsDir);
+    samples = std::min(kWantedSamples, device->maxSamples());
+    if (samples < 2) samples = 1;
+    return true;
+}
 
-FrameRenderer::~FrameRenderer() = default;
+void FrameRenderer::Impl::DropTargets() {
+    if (!device) return;
+    device->Destroy(drawPass);
+    device->Destroy(picturePass);
+    for (gpu::Image i : {msColour, msDepth, picture, pictureDepth}) device->Destroy(i);
+    drawPass = picturePass = {};
+    msColour = msDepth = picture = pictureDepth = {};
+    width = height = 0;
+}
 
-void FrameRenderer::SetPointer(const Pointer* pointer) { impl_->pointer = pointer; }
-void FrameRenderer::SetTargetSurface(SDL_Surface* surface) { impl_->target = surface; }
+bool FrameRenderer::Impl::EnsureTargets(int w, int h) {
+    if (w == width && h == height && picturePass) return true;
+    DropTargets();
+    gpu::ImageDesc colour;
+    colour.width = w;
+    colour.height = h;
+    colour.renderTarget = true;
+    colour.linear = false;
+    picture = device->MakeImage(colour);
+    gpu::ImageDesc depth = colour;
+    depth.format = gpu::PixelFormat::Depth24;
+    if (samples > 1) {
+        colour.samples = depth.samples = samples;
+        msColour = device->MakeImage(colour);
+        msDepth = device->MakeImage(depth);
+        drawPass = device->MakePass({msColour, msDepth}, error);
+        picturePass = device->MakePass({picture, {}}, error);
+    } else {
+        pictureDepth = device->MakeImage(depth);
+        picturePass = device->MakePass({picture, pictureDepth}, error);
+        drawPass = picturePass;
+    }
+    if (!drawPass || !picturePass) {
+        error = "the picture of " + std::to_string(w) + " x " + std::to_string(h) + " cannot be made: " + error;
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
+
+FrameRenderer::FrameRenderer(std::shared_ptr<gpu::Context> context, std::string assetsDir)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->context = std::move(context);
+    impl_->assetsDir = std::move(assetsDir);
+    if (!impl_->Start()) {
+        impl_->world.reset();
+        impl_->batch.reset();
+    }
+}
+
+FrameRenderer::~FrameRenderer() {
+    Impl& m = *impl_;
+    if (!m.device || !m.context || !m.context->MakeCurrent()) {
+        // Without its context nothing can be released; the context's end frees it all.
+        (void)m.device.release();
+        return;
+    }
+    m.DropTargets();
+    m.glyphs.reset();
+    m.textures.reset();
+    m.batch.reset();
+    m.world.reset();
+    m.device.reset();
+}
+
+bool FrameRenderer::ok() const { return impl_->batch != nullptr && impl_->error.empty(); }
+const std::string& FrameRenderer::error() const { return impl_->error; }
+std::string FrameRenderer::description() const { return impl_->device ? impl_->device->description() : "none"; }
+void FrameRenderer::SetPointers(std::vector<const Pointer*> pointers) { impl_->pointers = std::move(pointers); }
 void FrameRenderer::Draw(Engine& engine, int outputWidth, int outputHeight) {
     impl_->Draw(engine, outputWidth, outputHeight);
 }
 const Viewport& FrameRenderer::viewport() const { return impl_->viewport; }
 const FrameRenderer::Stats& FrameRenderer::stats() const { return impl_->stats; }
+
 void FrameRenderer::ClearCaches() {
-    impl_->textures.Clear();
-    impl_->texts.Clear();
+    if (!ok() || !impl_->context->MakeCurrent()) return;
+    impl_->textures->Clear();
+    impl_->glyphs->Clear();
+}
+
+void FrameRenderer::Finish() {
+    if (ok() && impl_->context->MakeCurrent()) impl_->device->Finish();
+}
+
+void FrameRenderer::PlacedTriangles(std::vector<float>& out, std::array<float, 16>& viewProjection) const {
+    out.clear();
+    if (!ok() || !impl_->drawWorld) return;
+    impl_->world->PlacedTriangles(out);
+    viewProjection = impl_->world->viewProjection().m;
+}
+
+void FrameRenderer::CopyToScreen(int width, int height) {
+    Impl& m = *impl_;
+    if (!ok() || !m.picturePass || !m.context->MakeCurrent()) return;
+    m.device->Blit(m.picturePass, m.width, m.height, gpu::Pass{}, width, height);
+}
+
+void FrameRenderer::ReadRgba(std::vector<uint8_t>& out) {
+    Impl& m = *impl_;
+    out.assign(static_cast<size_t>(m.width) * m.height * 4, 0);
+    if (!ok() || !m.picturePass || !m.context->MakeCurrent()) return;
+    std::vector<uint8_t> rows(out.size());
+    m.device->ReadPixels(m.picturePass, m.width, m.height, rows.data());
+    const size_t stride = static_cast<size_t>(m.width) * 4;
+    for (int y = 0; y < m.height; ++y)
+        std::memcpy(out.data() + static_cast<size_t>(y) * stride, rows.data() + static_cast<size_t>(m.height - 1 - y) * stride,
+                    stride);
+    for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the picture is opaque
 }
 
 Color FrameRenderer::Impl::ButtonTint(const Button& b) const {
     if (!b.CanPress()) return b.disabledColor;
     const GameObject* go = &b.gameObject();
-    if (pointer && pointer->pressed() == go) return b.pressedColor;
-    if (pointer && pointer->hovered() == go) return b.highlightedColor;
-    return b.normalColor;
+    bool hovered = false;
+    for (const Pointer* p : pointers) {
+        if (p->pressed() == go) return b.pressedColor;
+        hovered = hovered || p->hovered() == go;
+    }
+    return hovered ? b.highlightedColor : b.normalColor;
 }
 
 Color FrameRenderer::Impl::TintOf(const Image& image) const {
@@ -139,65 +265,40 @@ Color FrameRenderer::Impl::TintOf(const Image& image) const {
     return image.color;
 }
 
-SDL_FRect FrameRenderer::Impl::ToOutput(const CanvasRect& r) const {
-    const float s = viewport.scale;
-    return {static_cast<float>(viewport.x) + r.x * s, static_cast<float>(viewport.y) + r.y * s, r.width * s,
-            r.height * s};
-}
-
 // The output point at (u, v) of `r`: 0..1 across and down its layout rectangle,
 // turned with it.
-SDL_FPoint FrameRenderer::Impl::OutputPoint(const CanvasRect& r, float u, float v) const {
-    if (!r.turned) {
-        const SDL_FRect out = ToOutput(r);
-        return {out.x + out.w * u, out.y + out.h * v};
-    }
-    const Vec2 p = r.ToCanvas({r.x + r.width * u, r.y + r.height * v});
-    return {static_cast<float>(viewport.x) + p.x * viewport.scale, static_cast<float>(viewport.y) + p.y * viewport.scale};
+Vec2 FrameRenderer::Impl::OutputPoint(const CanvasRect& r, float u, float v) const {
+    Vec2 p{r.x + r.width * u, r.y + r.height * v};
+    if (r.turned) p = r.ToCanvas(p);
+    return OutputFromCanvas(viewport, p);
 }
 
-// The part u0..u1, v0..v1 of `r` (and of the texture, when there is one) as two
-// triangles, tinted `c`: how turned pictures and boxes are drawn.
-void FrameRenderer::Impl::DrawQuad(const CanvasRect& r, SDL_Texture* texture, float u0, float v0, float u1, float v1,
-                                   Color c) {
-    const SDL_Color color = ToSdl(c);
-    const SDL_FPoint uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-    SDL_Vertex quad[4];
-    for (int i = 0; i < 4; ++i) quad[i] = {OutputPoint(r, uv[i].x, uv[i].y), color, uv[i]};
-    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, quad, 4, kIndices, 6);
+// The part u0..u1, v0..v1 of `r` showing the texture's part tu0..tu1, tv0..tv1.
+void FrameRenderer::Impl::Part(const CanvasRect& r, gpu::Image texture, float u0, float v0, float u1, float v1,
+                               float tu0, float tv0, float tu1, float tv1, Color c) {
+    if (u1 <= u0 || v1 <= v0) return;
+    const Vec2 corners[4] = {OutputPoint(r, u0, v0), OutputPoint(r, u1, v0), OutputPoint(r, u1, v1),
+                             OutputPoint(r, u0, v1)};
+    const Vec2 uv[4] = {{tu0, tv0}, {tu1, tv0}, {tu1, tv1}, {tu0, tv1}};
+    batch->Quad(texture, corners, uv, c);
 }
 
-void FrameRenderer::Impl::Fill(const SDL_FRect& r, Color c) {
-    const SDL_Color s = ToSdl(c);
-    if (pixels) {
-        SDL_RenderFlush(renderer);  // keep the order of anything SDL still holds
-        pixels->FillRect(r, s);
-        return;
-    }
-    SDL_SetRenderDrawBlendMode(renderer, s.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, s.r, s.g, s.b, s.a);
-    SDL_RenderFillRectF(renderer, &r);
+void FrameRenderer::Impl::Fill(const CanvasRect& r, float u0, float v0, float u1, float v1, Color c) {
+    Part(r, {}, u0, v0, u1, v1, 0, 0, 1, 1, c);
 }
 
-void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, const WorldPainter::Placement& parent,
-                                bool drawWorld) {
+void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, const Placement& parent) {
     if (go.IsDestroyed() || !go.activeInHierarchy()) return;
     CanvasRect rect;
-    const CanvasRect* mine = ObjectRect(go, parentRect, rect);
+    const CanvasRect* mine = ObjectRect(go, parentRect, rect, viewport.canvas);
     const Transform& t = go.transform();
-    const WorldPainter::Placement placement = parent.Child(t.localPosition, t.localRotation, t.localScale);
+    const Placement placement = parent.Child(t.localPosition, t.localRotation, t.localScale);
     bool drawable = false;
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
         const TypeInfo* type = &c->Type();
         if (type == meshType) {
-            if (drawWorld) world.Add(static_cast<const MeshShape&>(*c), placement);
+            if (drawWorld) world->Add(static_cast<const MeshShape&>(*c), placement);
         } else if (type == buttonType) {
             const auto& b = static_cast<const Button&>(*c);
             const Image* target = b.targetGraphic.Live();
@@ -207,62 +308,59 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
             drawable = true;
         }
     }
-    if (drawable && mine && !Offscreen(*mine)) ui.push_back({&go, *mine});
-    for (const auto& child : go.children()) Visit(*child, mine, placement, drawWorld);
+    if (drawable && mine && !Offscreen(*mine, viewport.canvas)) ui.push_back({&go, *mine});
+    for (const auto& child : go.children()) Visit(*child, mine, placement);
 }
 
 // Scene order, as VisitActive walks it, with each object's world placement
 // composed on the way down instead of walking up from every shape.
-void FrameRenderer::Impl::Collect(Engine& engine, bool drawWorld) {
+void FrameRenderer::Impl::Collect(Engine& engine) {
     ui.clear();
     tints.clear();
-    const WorldPainter::Placement root;
+    const Placement root;
     if (Scene* scene = engine.activeScene())
-        for (const auto& go : scene->roots()) Visit(*go, nullptr, root, drawWorld);
-    for (const auto& go : engine.persistentScene().roots()) Visit(*go, nullptr, root, drawWorld);
+        for (const auto& go : scene->roots()) Visit(*go, nullptr, root);
+    for (const auto& go : engine.persistentScene().roots()) Visit(*go, nullptr, root);
 }
 
 void FrameRenderer::Impl::Draw(Engine& engine, int outputWidth, int outputHeight) {
     stats = {};
-    textures.ResetUploads();
-    texts.ResetRenders();
-    texts.NextFrame();
-    if (++frames % 600 == 0) textures.Prune();
-    viewport = Letterbox(outputWidth, outputHeight);
-    pixels.reset();
-    if (PixelCanvas::Supports(target) && target->w == outputWidth && target->h == outputHeight) pixels.emplace(target);
-
-    SDL_RenderSetClipRect(renderer, nullptr);
-    const SDL_Rect canvas{viewport.x, viewport.y, viewport.width, viewport.height};
-    if (canvas.x > 0 || canvas.y > 0 || canvas.w < outputWidth || canvas.h < outputHeight) {
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, kBars.r, kBars.g, kBars.b, kBars.a);
-        SDL_RenderClear(renderer);
-    }
-    SDL_RenderSetClipRect(renderer, &canvas);
-    if (pixels) pixels->SetClip(canvas);
+    if (!batch || !error.empty() || !context->MakeCurrent()) return;
+    viewport = FitCanvas(outputWidth, outputHeight);
+    if (!EnsureTargets(viewport.width, viewport.height)) return;
+    device->ResetCounts();
+    textures->ResetUploads();
+    glyphs->ResetRenders();
+    glyphs->NextFrame();
+    if (++frames % 600 == 0) textures->Prune();
 
     Camera* camera = Camera::main();
     if (camera && !camera->isActiveAndEnabled()) camera = nullptr;
     Color background = camera ? camera->backgroundColor : kNoCamera;
-    background.a = 1;
-    const SDL_FRect whole{static_cast<float>(canvas.x), static_cast<float>(canvas.y), static_cast<float>(canvas.w),
-                          static_cast<float>(canvas.h)};
-    Fill(whole, background);
-
-    if (camera) world.Begin(CameraView(*camera));
-    Collect(engine, camera != nullptr);
-    if (camera) {
-        if (pixels) SDL_RenderFlush(renderer);
-        world.Draw(renderer, viewport, pixels ? &*pixels : nullptr);
-        stats.triangles = world.triangles();
-    }
+    drawWorld = camera != nullptr;
+    if (drawWorld) world->Begin(CameraView(*camera, viewport.canvas), Environment::Current());
+    batch->Begin();
+    Collect(engine);
     for (const UiItem& item : ui) DrawItem(item);
+
+    if (drawWorld) world->DrawShadows();
+    device->BeginPass(drawPass, 0, 0, viewport.width, viewport.height,
+                      {true, true, {background.r, background.g, background.b, 1}});
+    if (drawWorld) world->Draw();
+    batch->Draw(viewport.width, viewport.height);
+    device->EndPass();
+    if (drawPass.id != picturePass.id)
+        device->Blit(drawPass, viewport.width, viewport.height, picturePass, viewport.width, viewport.height);
+
+    const gpu::FrameCounts& counts = device->counts();
     stats.uiObjects = static_cast<int>(ui.size());
-    stats.textRenders = texts.renders();
-    stats.textureUploads = textures.uploads();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    pixels.reset();
+    stats.shapes = drawWorld ? world->shapesDrawn() : 0;
+    stats.triangles = drawWorld ? world->triangles() : 0;
+    stats.textRenders = glyphs->renders();
+    stats.textureUploads = textures->uploads();
+    stats.drawCalls = counts.drawCalls;
+    stats.stateChanges = counts.pipelineChanges + counts.bindingChanges;
+    stats.samples = samples;
 }
 
 void FrameRenderer::Impl::DrawItem(const UiItem& item) {
@@ -287,13 +385,17 @@ void FrameRenderer::Impl::DrawItem(const UiItem& item) {
 void FrameRenderer::Impl::DrawImage(const Image& image, const CanvasRect& rect) {
     const Color c = TintOf(image);
     if (c.a < kInvisible) return;
-    const TextureCache::Entry& tex = image.sprite.name.empty() ? TextureCache::Entry{} : textures.Sprite(image.sprite.name);
-    SDL_FRect out = ToOutput(rect);
+    static const TextureCache::Entry kNone{};
+    const TextureCache::Entry& tex = image.sprite.name.empty() ? kNone : textures->Sprite(image.sprite.name);
     const float amount = image.fillAmount;
     const bool filled = image.imageType == ImageType::Filled && amount < 1;
     if (filled && amount <= 0) return;
     if (filled && image.fillMethod == FillMethod::Radial360) {
-        DrawRadial(rect, tex, c, amount, image.fillOrigin);
+        DrawRadial(rect, tex.texture, c, amount, image.fillOrigin);
+        return;
+    }
+    if (!filled && tex.texture && tex.border.any() && image.imageType != ImageType::Filled) {
+        DrawSliced(rect, tex, c);
         return;
     }
     // The part of the rectangle (and of the picture) a linear fill shows, in 0..1.
@@ -303,143 +405,136 @@ void FrameRenderer::Impl::DrawImage(const Image& image, const CanvasRect& rect) 
     } else if (filled && image.fillMethod == FillMethod::Vertical) {
         if (image.fillOrigin == 1) v1 = amount; else v0 = 1 - amount;  // 0: from the bottom up
     }
-    if (rect.turned) {
-        DrawQuad(rect, tex.texture, u0, v0, u1, v1, c);
-        return;
-    }
-    const SDL_FRect part{out.x + out.w * u0, out.y + out.h * v0, out.w * (u1 - u0), out.h * (v1 - v0)};
-    if (!tex.texture) {
-        Fill(part, c);
-        return;
-    }
-    const SDL_Color s = ToSdl(c);
-    SDL_SetTextureColorMod(tex.texture, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(tex.texture, s.a);
-    if (!filled) {
-        SDL_RenderCopyF(renderer, tex.texture, nullptr, &part);
-        return;
-    }
-    const SDL_Rect src{static_cast<int>(std::lround(tex.width * u0)), static_cast<int>(std::lround(tex.height * v0)),
-                       std::max(1, static_cast<int>(std::lround(tex.width * (u1 - u0)))),
-                       std::max(1, static_cast<int>(std::lround(tex.height * (v1 - v0))))};
-    SDL_RenderCopyF(renderer, tex.texture, &src, &part);
+    Part(rect, tex.texture, u0, v0, u1, v1, u0, v0, u1, v1, c);
 }
 
-void FrameRenderer::Impl::DrawRadial(const CanvasRect& rect, const TextureCache::Entry& tex, Color c, float amount,
-                                     int origin) {
+// Nine-slice: the sprite's borders keep their size (one canvas unit per picture
+// pixel, shrunk together when the rectangle is smaller than both borders), the
+// edges stretch along their length and the middle both ways.
+void FrameRenderer::Impl::DrawSliced(const CanvasRect& rect, const TextureCache::Entry& tex, Color c) {
+    const SpriteBorder& b = tex.border;
+    float left = b.left, right = b.right, top = b.top, bottom = b.bottom;
+    if (left + right > rect.width && left + right > 0) {
+        const float k = rect.width / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > rect.height && top + bottom > 0) {
+        const float k = rect.height / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const float w = std::max(rect.width, 1e-6f), h = std::max(rect.height, 1e-6f);
+    const float tw = static_cast<float>(std::max(tex.width, 1)), th = static_cast<float>(std::max(tex.height, 1));
+    const float xs[4] = {0, left / w, 1 - right / w, 1};
+    const float ys[4] = {0, top / h, 1 - bottom / h, 1};
+    const float us[4] = {0, b.left / tw, 1 - b.right / tw, 1};
+    const float vs[4] = {0, b.top / th, 1 - b.bottom / th, 1};
+    // The stretched middle pieces sample from half a texel inside their part of the
+    // picture, so filtering never blends the borders' pixels into them.
+    const float mu0 = us[1] + 0.5f / tw, mu1 = std::max(mu0, us[2] - 0.5f / tw);
+    const float mv0 = vs[1] + 0.5f / th, mv1 = std::max(mv0, vs[2] - 0.5f / th);
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            const float u0 = col == 1 ? mu0 : us[col], u1 = col == 1 ? mu1 : us[col + 1];
+            const float v0 = row == 1 ? mv0 : vs[row], v1 = row == 1 ? mv1 : vs[row + 1];
+            Part(rect, tex.texture, xs[col], ys[row], xs[col + 1], ys[row + 1], u0, v0, u1, v1, c);
+        }
+}
+
+void FrameRenderer::Impl::DrawRadial(const CanvasRect& rect, gpu::Image texture, Color c, float amount, int origin) {
     // Clockwise on screen from the origin's side: 0 bottom, 1 right, 2 top, 3 left.
     static constexpr float kStart[4] = {180, 90, 0, 270};
     const float start = kStart[std::clamp(origin, 0, 3)];
     const float sweep = 360.0f * amount;
-    fan.clear();
-    fanIndices.clear();
-    const SDL_Color color = ToSdl(c);
-    auto add = [&](SDL_FPoint uv) {
-        SDL_Vertex v;
-        v.position = OutputPoint(rect, uv.x, uv.y);
-        v.color = color;
-        v.tex_coord = uv;
-        fan.push_back(v);
-    };
-    add({0.5f, 0.5f});
-    add(EdgePoint(start));
+    std::vector<Vec2> fan;
+    fan.push_back(EdgePoint(start));
     // The square's corners lie at 45, 135, 225 and 315 degrees.
     for (float corner = 45; corner < 360 * 2; corner += 90) {
         if (corner <= start) continue;
         if (corner >= start + sweep) break;
-        add(EdgePoint(corner));
+        fan.push_back(EdgePoint(corner));
     }
-    add(EdgePoint(start + sweep));
-    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
-        fanIndices.push_back(0);
-        fanIndices.push_back(i);
-        fanIndices.push_back(i + 1);
-    }
-    if (tex.texture) {
-        SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex.texture, 255);
-    }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, tex.texture, fan.data(), static_cast<int>(fan.size()), fanIndices.data(),
-                       static_cast<int>(fanIndices.size()));
+    fan.push_back(EdgePoint(start + sweep));
+    auto vertex = [&](Vec2 uv) {
+        const Vec2 p = OutputPoint(rect, uv.x, uv.y);
+        UiBatch::Vertex v{p.x, p.y, uv.x, uv.y, {}};
+        UiBatch::Pack(c, v.rgba);
+        return v;
+    };
+    const UiBatch::Vertex centre = vertex({0.5f, 0.5f});
+    for (size_t i = 0; i + 1 < fan.size(); ++i) batch->Triangle(texture, centre, vertex(fan[i]), vertex(fan[i + 1]));
 }
 
 void FrameRenderer::Impl::DrawRaw(const RawImage& raw, const CanvasRect& rect) {
     if (raw.color.a < kInvisible) return;
-    const TextureCache::Entry& tex = textures.Raw(raw.texture);
+    const TextureCache::Entry& tex = textures->Raw(raw.texture);
     if (!tex.texture) return;
-    const SDL_Color s = ToSdl(raw.color);
-    SDL_SetTextureColorMod(tex.texture, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(tex.texture, s.a);
-    if (rect.turned) {
-        DrawQuad(rect, tex.texture, 0, 0, 1, 1, raw.color);
-        return;
-    }
-    const SDL_FRect out = ToOutput(rect);
-    SDL_RenderCopyF(renderer, tex.texture, nullptr, &out);
+    Part(rect, tex.texture, 0, 0, 1, 1, 0, 0, 1, 1, raw.color);
 }
 
 void FrameRenderer::Impl::DrawText(const Text& text, const CanvasRect& rect) {
     if (text.text.empty() || text.color.a < kInvisible || text.fontSize <= 0) return;
-    const SDL_FRect out = ToOutput(rect);
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * viewport.scale)));
-    const int wrapWidth = text.wrap ? std::max(1, static_cast<int>(out.w)) : 0;
+    const float s = viewport.scale;
+    const float outW = rect.width * s, outH = rect.height * s;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.fontSize * s)));
+    const int wrapWidth = text.wrap ? std::max(1, static_cast<int>(outW)) : 0;
     const int column = static_cast<int>(text.alignment) % 3;  // 0 left, 1 centre, 2 right
     const int row = static_cast<int>(text.alignment) / 3;     // 0 upper, 1 middle, 2 lower
-    const TextCache::Entry& e = texts.Get(text.text, pixelSize, wrapWidth, column);
-    if (!e.texture) return;
-    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
-    SDL_FRect dst{out.x, out.y, w, h};
-    if (column == 1) dst.x = out.x + (out.w - w) * 0.5f;
-    if (column == 2) dst.x = out.x + out.w - w;
-    if (row == 1) dst.y = out.y + (out.h - h) * 0.5f;
-    if (row == 2) dst.y = out.y + out.h - h;
+    const GlyphAtlas::Block& block = glyphs->Layout(text.text, pixelSize, wrapWidth, column);
+    if (block.quads.empty()) return;
+    const float w = static_cast<float>(block.width), h = static_cast<float>(block.height);
+    // The block's top left in output pixels of the unturned layout.
+    float x = rect.x * s, y = rect.y * s;
+    if (column == 1) x += (outW - w) * 0.5f;
+    if (column == 2) x += outW - w;
+    if (row == 1) y += (outH - h) * 0.5f;
+    if (row == 2) y += outH - h;
+    const gpu::Image page = glyphs->page();
     if (rect.turned) {
         // Placed in the unturned layout, then turned with it; not cut at the rectangle.
-        const float s = viewport.scale;
-        CanvasRect placed = rect;
-        placed.x = rect.x + (dst.x - out.x) / s;
-        placed.y = rect.y + (dst.y - out.y) / s;
-        placed.width = w / s;
-        placed.height = h / s;
-        DrawQuad(placed, e.texture, 0, 0, 1, 1, text.color);
+        for (const GlyphAtlas::Quad& q : block.quads) {
+            const float gx0 = (x + q.x0) / s, gy0 = (y + q.y0) / s, gx1 = (x + q.x1) / s, gy1 = (y + q.y1) / s;
+            const Vec2 corners[4] = {OutputFromCanvas(viewport, rect.ToCanvas({gx0, gy0})),
+                                     OutputFromCanvas(viewport, rect.ToCanvas({gx1, gy0})),
+                                     OutputFromCanvas(viewport, rect.ToCanvas({gx1, gy1})),
+                                     OutputFromCanvas(viewport, rect.ToCanvas({gx0, gy1}))};
+            const Vec2 uv[4] = {{q.u0, q.v0}, {q.u1, q.v0}, {q.u1, q.v1}, {q.u0, q.v1}};
+            batch->Quad(page, corners, uv, text.color);
+        }
         return;
     }
-    dst.x = std::round(dst.x);
-    dst.y = std::round(dst.y);
-    const SDL_Color s = ToSdl(text.color);
-    SDL_SetTextureColorMod(e.texture, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(e.texture, s.a);
-    const bool overflows = dst.x < out.x || dst.y < out.y || dst.x + w > out.x + out.w || dst.y + h > out.y + out.h;
-    if (!overflows) {
-        SDL_RenderCopyF(renderer, e.texture, nullptr, &dst);
-        return;
-    }
+    x = std::round(x);
+    y = std::round(y);
     // Text larger than its rectangle is cut at the rectangle (and the canvas).
-    const SDL_Rect canvas{viewport.x, viewport.y, viewport.width, viewport.height};
-    const SDL_Rect box{static_cast<int>(std::ceil(out.x)), static_cast<int>(std::ceil(out.y)),
-                       static_cast<int>(std::floor(out.x + out.w)) - static_cast<int>(std::ceil(out.x)),
-                       static_cast<int>(std::floor(out.y + out.h)) - static_cast<int>(std::ceil(out.y))};
-    SDL_Rect clip;
-    if (!SDL_IntersectRect(&canvas, &box, &clip)) return;
-    SDL_RenderSetClipRect(renderer, &clip);
-    SDL_RenderCopyF(renderer, e.texture, nullptr, &dst);
-    SDL_RenderSetClipRect(renderer, &canvas);
+    const float cx0 = std::max(0.0f, std::ceil(rect.x * s)), cy0 = std::max(0.0f, std::ceil(rect.y * s));
+    const float cx1 = std::min(static_cast<float>(viewport.width), std::floor((rect.x + rect.width) * s));
+    const float cy1 = std::min(static_cast<float>(viewport.height), std::floor((rect.y + rect.height) * s));
+    for (const GlyphAtlas::Quad& q : block.quads) {
+        float x0 = x + q.x0, y0 = y + q.y0, x1 = x + q.x1, y1 = y + q.y1;
+        float u0 = q.u0, v0 = q.v0, u1 = q.u1, v1 = q.v1;
+        if (x1 <= cx0 || y1 <= cy0 || x0 >= cx1 || y0 >= cy1) continue;
+        // Cut the quad and its texture part alike.
+        const float du = (u1 - u0) / (x1 - x0), dv = (v1 - v0) / (y1 - y0);
+        if (x0 < cx0) { u0 += (cx0 - x0) * du; x0 = cx0; }
+        if (x1 > cx1) { u1 -= (x1 - cx1) * du; x1 = cx1; }
+        if (y0 < cy0) { v0 += (cy0 - y0) * dv; y0 = cy0; }
+        if (y1 > cy1) { v1 -= (y1 - cy1) * dv; y1 = cy1; }
+        batch->Rect(page, x0, y0, x1, y1, u0, v0, u1, v1, text.color);
+    }
 }
 
 void FrameRenderer::Impl::DrawSlider(const Slider& slider, const CanvasRect& rect, bool hasTrack) {
-    const SDL_FRect out = ToOutput(rect);
     const float t = slider.normalizedValue();
     const float dim = slider.interactable ? 1.0f : 0.6f;
     auto shade = [dim](Color c) { return Color{c.r * dim, c.g * dim, c.b * dim, c.a}; };
-    const float barH = out.h * 0.5f;
-    if (!hasTrack) Fill({out.x, out.y + (out.h - barH) * 0.5f, out.w, barH}, shade(kSliderTrack));
-    Fill({out.x, out.y + (out.h - barH) * 0.5f, out.w * t, barH}, shade(kSliderFill));
-    const float handleH = out.h * 1.2f, handleW = std::max(4.0f, out.h * 0.6f);
-    const float cx = out.x + out.w * t;
-    Fill({cx - handleW * 0.5f - 1, out.y + (out.h - handleH) * 0.5f - 1, handleW + 2, handleH + 2},
-         {0.2f, 0.2f, 0.2f, 1});
-    Fill({cx - handleW * 0.5f, out.y + (out.h - handleH) * 0.5f, handleW, handleH}, shade(kSliderHandle));
+    if (!hasTrack) Fill(rect, 0, 0.25f, 1, 0.75f, shade(kSliderTrack));
+    Fill(rect, 0, 0.25f, t, 0.75f, shade(kSliderFill));
+    // The handle: as tall as 1.2 times the bar, at least 4 canvas units wide, with a dark rim.
+    const float hw = std::max(4.0f, rect.height * 0.6f) / std::max(rect.width, 1e-6f);
+    const float rim = 1.0f / std::max(rect.width, 1e-6f), rimV = 1.0f / std::max(rect.height, 1e-6f);
+    Fill(rect, t - hw * 0.5f - rim, -0.1f - rimV, t + hw * 0.5f + rim, 1.1f + rimV, {0.2f, 0.2f, 0.2f, 1});
+    Fill(rect, t - hw * 0.5f, -0.1f, t + hw * 0.5f, 1.1f, shade(kSliderHandle));
 }
 
 }  // namespace engine::render

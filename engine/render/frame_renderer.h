@@ -1,19 +1,24 @@
-// FrameRenderer: draws one frame of the running engine onto an SDL renderer (a
-// window's or an off-screen surface's). The 1280 x 720 canvas is letterboxed into
-// the output; the world is drawn through the main camera (its background colour
-// fills the canvas), then every UI object in draw order: scene order, parents
-// before children, the active scene before the persistent objects, only objects
-// active in the hierarchy and enabled components. Sprites, textures and rendered
-// text are cached between frames, so a still frame uploads nothing again.
+// FrameRenderer: draws one frame of the running engine with OpenGL ES 3 (through
+// the GPU layer) into a picture of its own: multisampled where the context offers
+// it, then resolved. The world is drawn through the main camera with a depth
+// buffer, lit by the scene's Environment and shadowed by the sun, over the
+// camera's background colour; then every UI object in draw order: scene order,
+// parents before children, the active scene before the persistent objects, only
+// objects active in the hierarchy and enabled components. The canvas fills the
+// whole picture (see viewport.h). Meshes, sprites, textures and glyphs are
+// uploaded once and kept, so a still frame uploads only the frame's instance and
+// UI vertices.
+//
+// The window shows the picture (CopyToScreen); off-screen frames read it back.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/viewport.h"
-
-struct SDL_Renderer;
-struct SDL_Surface;
 
 namespace engine {
 class Engine;
@@ -21,6 +26,9 @@ class Engine;
 
 namespace engine::render {
 
+namespace gpu {
+class Context;
+}
 class Pointer;
 
 // The game's own assets folder (sprites/, fonts/ under it).
@@ -28,39 +36,53 @@ std::string GameAssetsDir();
 
 class FrameRenderer {
 public:
-    // `renderer` stays owned by the caller and must outlive this object.
-    // `assetsDir` holds sprites/NAME.png and an optional fonts/ override.
-    FrameRenderer(SDL_Renderer* renderer, std::string assetsDir);
-
-    // The 32-bit ARGB surface a software renderer draws onto (the off-screen
-    // frame's, or a window's surface), or null. With it, solid fills and the world
-    // are written into its pixels directly, several times faster than SDL's
-    // generic software paths; the picture is the same.
-    void SetTargetSurface(SDL_Surface* surface);
+    // Draws with `context`, which it makes current before each use. `assetsDir`
+    // holds sprites/NAME.png (with sprites/sprites.json) and an optional fonts/ override.
+    FrameRenderer(std::shared_ptr<gpu::Context> context, std::string assetsDir);
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
 
-    // The pointer whose hover and press tint the buttons; null for none.
-    void SetPointer(const Pointer* pointer);
+    // False when the renderer could not start (a shader or target failed); error() says why.
+    bool ok() const;
+    const std::string& error() const;
+    // The GL renderer and version the context reports.
+    std::string description() const;
 
-    // Draws the current frame into an output of this size (does not present it).
+    // The pointers whose hover and press tint the buttons (the mouse, fingers).
+    void SetPointers(std::vector<const Pointer*> pointers);
+
+    // Draws the current frame into the picture, of this size.
     void Draw(Engine& engine, int outputWidth, int outputHeight);
+    // Copies the last picture onto the context's own framebuffer (a window's), at this size.
+    void CopyToScreen(int width, int height);
+    // The last picture as RGBA bytes, rows top first (alpha 255).
+    void ReadRgba(std::vector<uint8_t>& out);
 
-    // Where the canvas landed in the last Draw.
+    // Where the canvas lay in the last Draw.
     const Viewport& viewport() const;
 
     // What the last Draw did, for the benchmark and tests.
     struct Stats {
         int uiObjects = 0;       // UI objects drawn
+        int shapes = 0;          // world shapes drawn (after culling)
         int triangles = 0;       // world triangles drawn
-        int textRenders = 0;     // texts rendered anew (not from the cache)
+        int textRenders = 0;     // glyphs rasterised anew (not from the atlas)
         int textureUploads = 0;  // sprites and textures uploaded anew
+        int drawCalls = 0;
+        int stateChanges = 0;    // pipelines and bindings applied
+        int samples = 1;         // multisampling of the picture
     };
     const Stats& stats() const;
 
-    // Drops every cached texture (sprites, RawImage textures, text).
+    // Drops every cached texture and glyph.
     void ClearCaches();
+
+    // For the benchmark: waits until the GPU has drawn the last frame; the last
+    // frame's world triangles placed in the world (see WorldRenderer::PlacedTriangles),
+    // with its camera's view-projection matrix.
+    void Finish();
+    void PlacedTriangles(std::vector<float>& out, std::array<float, 16>& viewProjection) const;
 
 private:
     struct Impl;

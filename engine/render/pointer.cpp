@@ -83,41 +83,45 @@ float RayHit(Vec3 origin, Vec3 dir, const Sphere& s) {
 
 }  // namespace
 
-GameObject* Pointer::UiObjectAt(Engine& engine, Vec2 canvas) {
+GameObject* Pointer::UiObjectAt(Engine& engine, Vec2 canvas, CanvasSize canvasSize) {
     GameObject* top = nullptr;
     // Later in draw order is drawn on top.
-    VisitActive(engine, [&](GameObject& go, const CanvasRect* rect) {
-        if (rect && rect->Contains(canvas) && TakesPointer(go)) top = &go;
-    });
+    VisitActive(
+        engine, [&](GameObject& go, const CanvasRect* rect) {
+            if (rect && rect->Contains(canvas) && TakesPointer(go)) top = &go;
+        },
+        canvasSize);
     return top;
 }
 
-GameObject* Pointer::WorldObjectAt(Engine& engine, Vec2 canvas) {
+GameObject* Pointer::WorldObjectAt(Engine& engine, Vec2 canvas, CanvasSize canvasSize) {
     Camera* camera = Camera::main();
     if (!camera || !camera->isActiveAndEnabled()) return nullptr;
-    const CameraView view(*camera);
+    const CameraView view(*camera, canvasSize);
     Vec3 origin, dir;
     view.RayThrough(canvas, origin, dir);
     GameObject* best = nullptr;
     float bestT = std::numeric_limits<float>::max();
-    VisitActive(engine, [&](GameObject& go, const CanvasRect*) {
-        for (const auto& c : go.components()) {
-            auto* collider = dynamic_cast<const Collider*>(c.get());
-            if (!collider || !collider->enabled()) continue;
-            const Shape3D shape = collider->WorldShape();
-            const float t = std::visit([&](const auto& s) { return RayHit(origin, dir, s); }, shape);
-            if (t >= 0 && t < bestT) {
-                bestT = t;
-                best = &go;
+    VisitActive(
+        engine, [&](GameObject& go, const CanvasRect*) {
+            for (const auto& c : go.components()) {
+                auto* collider = dynamic_cast<const Collider*>(c.get());
+                if (!collider || !collider->enabled()) continue;
+                const Shape3D shape = collider->WorldShape();
+                const float t = std::visit([&](const auto& s) { return RayHit(origin, dir, s); }, shape);
+                if (t >= 0 && t < bestT) {
+                    bestT = t;
+                    best = &go;
+                }
             }
-        }
-    });
+        },
+        canvasSize);
     return best;
 }
 
 void Pointer::Move(Engine& engine, Vec2 canvas) {
     position_ = canvas;
-    GameObject* target = UiObjectAt(engine, canvas);
+    GameObject* target = UiObjectAt(engine, canvas, canvas_);
     hovered_ = Ref<GameObject>(target ? Handler(target) : nullptr);
     if (down_) DragSlider(canvas);
 }
@@ -125,7 +129,7 @@ void Pointer::Move(Engine& engine, Vec2 canvas) {
 void Pointer::DragSlider(Vec2 canvas) {
     Slider* slider = dragging_.Live();
     if (!slider || !slider->interactable || !slider->isActiveAndEnabled()) return;
-    const auto rect = CanvasRectOf(slider->gameObject());
+    const auto rect = CanvasRectOf(slider->gameObject(), canvas_);
     if (!rect || rect->width <= 0) return;
     const float t = std::clamp((canvas.x - rect->x) / rect->width, 0.0f, 1.0f);
     slider->SetValue(slider->minValue + (slider->maxValue - slider->minValue) * t);
@@ -150,10 +154,10 @@ void Pointer::Down(Engine& engine, Vec2 canvas) {
     down_ = true;
     pressed_.Reset();
     dragging_.Reset();
-    GameObject* target = UiObjectAt(engine, canvas);
+    GameObject* target = UiObjectAt(engine, canvas, canvas_);
     if (!target) {
         hovered_.Reset();
-        if (GameObject* world = WorldObjectAt(engine, canvas)) TapObject(*world);
+        if (GameObject* world = WorldObjectAt(engine, canvas, canvas_)) TapObject(*world);
         return;
     }
     GameObject* handler = Handler(target);
@@ -163,7 +167,7 @@ void Pointer::Down(Engine& engine, Vec2 canvas) {
     // if it has one: a held control (a pedal) may carry a label on top of it.
     GameObject* control = ControlOf(target);
     for (GameObject* o = target; o; o = o->parent()) {
-        const auto rect = CanvasRectOf(*o);
+        const auto rect = CanvasRectOf(*o, canvas_);
         if (o == target || o == control || (rect && rect->Contains(canvas))) notified_.push_back(Ref<GameObject>(o));
         if (o == control) break;
     }
@@ -188,7 +192,7 @@ void Pointer::Up(Engine& engine, Vec2 canvas) {
     GameObject* pressed = pressed_.Live();
     pressed_.Reset();
     ReleaseHeld();
-    GameObject* target = UiObjectAt(engine, canvas);
+    GameObject* target = UiObjectAt(engine, canvas, canvas_);
     GameObject* handler = target ? Handler(target) : nullptr;
     hovered_ = Ref<GameObject>(handler);
     if (pressed && handler == pressed && pressed->GetComponent<Button>()) TapObject(*pressed);

@@ -1,4 +1,4 @@
-// Pointer: the mouse (or a finger) on the canvas. It finds the topmost UI object
+// Pointer: the mouse (or one finger) on the canvas. It finds the topmost UI object
 // under the point that takes the pointer, tracks hover and press for the buttons'
 // tints, sends OnPointerDown/OnPointerUp to the pressed object's components, drags
 // sliders, turns a down and up on the same button into a click, and when no UI
@@ -18,6 +18,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/viewport.h"
 
 namespace engine {
 class Engine;
@@ -28,7 +29,9 @@ namespace engine::render {
 
 class Pointer {
 public:
-    // Positions are canvas coordinates (see viewport.h: CanvasFromOutput).
+    // Positions are canvas coordinates (see viewport.h: CanvasFromOutput) on a
+    // canvas of this size (the screen's shape decides it).
+    void SetCanvas(CanvasSize canvas) { canvas_ = canvas; }
     void Move(Engine& engine, Vec2 canvas);
     void Down(Engine& engine, Vec2 canvas);
     void Up(Engine& engine, Vec2 canvas);
@@ -41,10 +44,10 @@ public:
     Vec2 position() const { return position_; }
 
     // The topmost UI object at a canvas point that takes the pointer, or null.
-    static GameObject* UiObjectAt(Engine& engine, Vec2 canvas);
+    static GameObject* UiObjectAt(Engine& engine, Vec2 canvas, CanvasSize canvasSize = {});
     // The nearest world object with an enabled 3D collider that the main camera's
     // ray through the point hits, or null.
-    static GameObject* WorldObjectAt(Engine& engine, Vec2 canvas);
+    static GameObject* WorldObjectAt(Engine& engine, Vec2 canvas, CanvasSize canvasSize = {});
 
 private:
     void DragSlider(Vec2 canvas);
@@ -56,6 +59,7 @@ private:
     Ref<Slider> dragging_;
     std::vector<Ref<GameObject>> notified_;  // heard OnPointerDown; hear OnPointerUp
     Vec2 position_;
+    CanvasSize canvas_;
     bool down_ = false;
 };
 

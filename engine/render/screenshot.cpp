@@ -5,10 +5,8 @@
 #include <fstream>
 #include <vector>
 
-#include <SDL.h>
-
 #include "engine/render/frame_renderer.h"
-#include "engine/render/sdl_library.h"
+#include "engine/render/gpu/context.h"
 
 // The one translation unit that holds stb_image_write's implementation.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -31,9 +29,6 @@ void AppendBytes(void* context, void* data, int size) {
 }  // namespace
 
 struct OffscreenFrame::Impl {
-    SdlLibrary sdl{false};
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdlRenderer = nullptr;
     std::unique_ptr<FrameRenderer> renderer;
     std::string error;
     int width = 0, height = 0;
@@ -43,38 +38,24 @@ struct OffscreenFrame::Impl {
 
 OffscreenFrame::OffscreenFrame(int width, int height, std::string assetsDir) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    if (!m.sdl.ok()) {
-        m.error = m.sdl.error();
-        return;
-    }
-    if (width < 1 || height < 1 || width > 16384 || height > 16384) {
-        m.error = "picture size must be 1..16384 x 1..16384, got " + std::to_string(width) + " x " +
-                  std::to_string(height);
-        return;
-    }
     m.width = width;
     m.height = height;
-    // ARGB8888 is the software renderer's own format, its fastest.
-    m.surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!m.surface) {
-        m.error = std::string("cannot make an off-screen surface: ") + SDL_GetError();
+    if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+        m.error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                  " cannot be drawn: its size must be 1 to " + std::to_string(kMaxScreenSide) + " pixels each way";
         return;
     }
-    m.sdlRenderer = SDL_CreateSoftwareRenderer(m.surface);
-    if (!m.sdlRenderer) {
-        m.error = std::string("cannot make a software renderer: ") + SDL_GetError();
+    std::shared_ptr<gpu::Context> context = gpu::OffscreenContext(m.error);
+    if (!context) return;
+    auto renderer = std::make_unique<FrameRenderer>(context, assetsDir.empty() ? GameAssetsDir() : assetsDir);
+    if (!renderer->ok()) {
+        m.error = renderer->error();
         return;
     }
-    m.renderer = std::make_unique<FrameRenderer>(m.sdlRenderer, assetsDir.empty() ? GameAssetsDir() : assetsDir);
-    m.renderer->SetTargetSurface(m.surface);
+    m.renderer = std::move(renderer);
 }
 
-OffscreenFrame::~OffscreenFrame() {
-    Impl& m = *impl_;
-    m.renderer.reset();  // its textures belong to the SDL renderer
-    if (m.sdlRenderer) SDL_DestroyRenderer(m.sdlRenderer);
-    if (m.surface) SDL_FreeSurface(m.surface);
-}
+OffscreenFrame::~OffscreenFrame() = default;
 
 bool OffscreenFrame::ok() const { return impl_->renderer != nullptr; }
 const std::string& OffscreenFrame::error() const { return impl_->error; }
@@ -85,40 +66,35 @@ FrameRenderer* OffscreenFrame::renderer() { return impl_->renderer.get(); }
 bool OffscreenFrame::Draw(Engine& engine) {
     if (!ok()) return false;
     impl_->renderer->Draw(engine, impl_->width, impl_->height);
-    SDL_RenderPresent(impl_->sdlRenderer);
     impl_->rgbaFresh = false;
+    if (!impl_->renderer->ok()) {
+        impl_->error = impl_->renderer->error();
+        return false;
+    }
     return true;
-}
-
-OffscreenFrame::Rgb OffscreenFrame::Pixel(int x, int y) const {
-    const SDL_Surface* s = impl_->surface;
-    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return {};
-    Uint32 p;
-    std::memcpy(&p, static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch + x * 4, 4);
-    return {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
 }
 
 const uint8_t* OffscreenFrame::rgba() const {
     Impl& m = *impl_;
-    if (!m.surface) return nullptr;
+    if (!m.renderer) return nullptr;
     if (!m.rgbaFresh) {
-        m.rgba.resize(static_cast<size_t>(m.width) * m.height * 4);
-        SDL_ConvertPixels(m.width, m.height, SDL_PIXELFORMAT_ARGB8888, m.surface->pixels, m.surface->pitch,
-                          SDL_PIXELFORMAT_RGBA32, m.rgba.data(), m.width * 4);
-        // The picture is opaque whatever the renderer left in the alpha bytes.
-        for (size_t i = 3; i < m.rgba.size(); i += 4) m.rgba[i] = 255;
+        m.renderer->ReadRgba(m.rgba);
+        m.rgba.resize(static_cast<size_t>(m.width) * m.height * 4, 0);
         m.rgbaFresh = true;
     }
     return m.rgba.data();
 }
 
-bool OffscreenFrame::SavePng(const std::string& path, std::string& error) const {
-    if (!ok()) {
-        error = impl_->error;
-        return false;
-    }
+OffscreenFrame::Rgb OffscreenFrame::Pixel(int x, int y) const {
+    const uint8_t* px = rgba();
+    if (!px || x < 0 || y < 0 || x >= impl_->width || y >= impl_->height) return {};
+    const uint8_t* p = px + (static_cast<size_t>(y) * impl_->width + x) * 4;
+    return {p[0], p[1], p[2]};
+}
+
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error) {
     std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, impl_->width, impl_->height, 4, rgba(), impl_->width * 4)) {
+    if (!rgba || !stbi_write_png_to_func(AppendBytes, &png, width, height, 4, rgba, width * 4)) {
         error = "cannot encode the picture as PNG";
         return false;
     }
@@ -134,6 +110,14 @@ bool OffscreenFrame::SavePng(const std::string& path, std::string& error) const 
         return false;
     }
     return true;
+}
+
+bool OffscreenFrame::SavePng(const std::string& path, std::string& error) const {
+    if (!ok()) {
+        error = impl_->error;
+        return false;
+    }
+    return WritePng(path, rgba(), impl_->width, impl_->height, error);
 }
 
 bool SaveScreenshot(Engine& engine, const std::string& pngPath, int width, int height, std::string& error) {

@@ -1,6 +1,6 @@
-// Off-screen frames: the current frame drawn by the same FrameRenderer onto an SDL
-// software renderer over a memory surface (no window, no display), read back as
-// pixels or written to a PNG file.
+// Off-screen frames: the current frame drawn by the same FrameRenderer as the
+// window's, through the process's off-screen OpenGL ES context (no window, no
+// display), read back as pixels or written to a PNG file.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,9 @@ namespace engine::render {
 
 class FrameRenderer;
 
+// The largest side of a picture (and of a screen the run config may name).
+constexpr int kMaxScreenSide = 8192;
+
 // An off-screen picture of a fixed size with its own renderer and caches, kept for
 // drawing many frames (tests, the benchmark, the desktop's headless demo).
 class OffscreenFrame {
@@ -26,7 +29,7 @@ public:
     OffscreenFrame(const OffscreenFrame&) = delete;
     OffscreenFrame& operator=(const OffscreenFrame&) = delete;
 
-    // False when SDL or the surface could not be made; error() says why.
+    // False when the context or the picture could not be made; error() says why in one line.
     bool ok() const;
     const std::string& error() const;
     int width() const;
@@ -52,6 +55,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// Writes RGBA rows (top first) as a PNG; false with a one-line error when it cannot.
+bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height, std::string& error);
 
 // Draws the current frame off-screen at this size (1280 x 720 by default) and
 // writes it to `pngPath`. False with a one-line `error` when it cannot.

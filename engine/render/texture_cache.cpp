@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <iterator>
 #include <vector>
 
@@ -33,30 +34,52 @@ bool SafeName(const std::string& name) {
 
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::string assetsDir)
-    : renderer_(renderer), assetsDir_(std::move(assetsDir)) {}
+// Sprite borders from assetsDir/sprites/sprites.json: {"NAME": {"border": [left,
+// bottom, right, top]}} in the picture's pixels. A broken file is reported once
+// and read as no borders.
+std::unordered_map<std::string, SpriteBorder> ReadBorders(const std::string& assetsDir) {
+    std::unordered_map<std::string, SpriteBorder> out;
+    const std::string path = assetsDir + "/sprites/sprites.json";
+    std::ifstream in(path);
+    if (!in) return out;
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    if (!doc.is_object()) {
+        LogWarning("renderer: " + path + " is not a JSON object; no sprite has borders");
+        return out;
+    }
+    for (const auto& [name, meta] : doc.items()) {
+        const auto* border = meta.is_object() && meta.contains("border") ? &meta["border"] : nullptr;
+        bool ok = border && border->is_array() && border->size() == 4;
+        for (size_t i = 0; ok && i < 4; ++i) ok = (*border)[i].is_number() && (*border)[i].get<double>() >= 0;
+        if (!ok) {
+            LogWarning("renderer: " + path + ": sprite \"" + name + "\" needs \"border\": [left, bottom, right, top]");
+            continue;
+        }
+        out[name] = {(*border)[0].get<float>(), (*border)[1].get<float>(), (*border)[2].get<float>(),
+                     (*border)[3].get<float>()};
+    }
+    return out;
+}
+
+TextureCache::TextureCache(gpu::Device& device, std::string assetsDir)
+    : device_(device), assetsDir_(std::move(assetsDir)), borders_(ReadBorders(assetsDir_)) {}
 
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-    for (auto& [name, e] : sprites_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
-    for (auto& [key, r] : raws_)
-        if (r.entry.texture) SDL_DestroyTexture(r.entry.texture);
+    for (auto& [name, e] : sprites_) device_.Destroy(e.texture);
+    for (auto& [key, r] : raws_) device_.Destroy(r.entry.texture);
     sprites_.clear();
     raws_.clear();
 }
 
-SDL_Texture* TextureCache::Upload(const uint8_t* rgba, int width, int height) {
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (!t) {
-        LogWarning(std::string("renderer: cannot make a texture: ") + SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+gpu::Image TextureCache::Upload(const uint8_t* rgba, int width, int height) {
+    gpu::ImageDesc d;
+    d.width = width;
+    d.height = height;
+    d.data = rgba;
     ++uploads_;
-    return t;
+    return device_.MakeImage(d);
 }
 
 const TextureCache::Entry& TextureCache::Sprite(const std::string& name) {
@@ -77,6 +100,7 @@ const TextureCache::Entry& TextureCache::Sprite(const std::string& name) {
     e.texture = Upload(pixels, w, h);
     e.width = w;
     e.height = h;
+    if (auto b = borders_.find(name); b != borders_.end()) e.border = b->second;
     stbi_image_free(pixels);
     return e;
 }
@@ -92,10 +116,10 @@ const TextureCache::Entry& TextureCache::Raw(const TextureRef& texture) {
     if (same) return r.entry;  // uploaded, or could not be (then not tried again until it changes)
     if (r.entry.texture && r.entry.width == texture->width && r.entry.height == texture->height &&
         r.source.lock() == texture) {
-        SDL_UpdateTexture(r.entry.texture, nullptr, texture->rgba.data(), texture->width * 4);
+        device_.UpdateImage(r.entry.texture, 0, 0, texture->width, texture->height, texture->rgba.data());
         ++uploads_;
     } else {
-        if (r.entry.texture) SDL_DestroyTexture(r.entry.texture);
+        device_.Destroy(r.entry.texture);
         r.entry.texture = Upload(texture->rgba.data(), texture->width, texture->height);
         r.entry.width = texture->width;
         r.entry.height = texture->height;
@@ -110,7 +134,7 @@ const TextureCache::Entry& TextureCache::Raw(const TextureRef& texture) {
 void TextureCache::Prune() {
     for (auto it = raws_.begin(); it != raws_.end();) {
         if (it->second.source.expired()) {
-            if (it->second.entry.texture) SDL_DestroyTexture(it->second.entry.texture);
+            device_.Destroy(it->second.entry.texture);
             it = raws_.erase(it);
         } else {
             ++it;

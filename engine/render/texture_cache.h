@@ -1,7 +1,8 @@
-// TextureCache: the SDL textures behind Images and RawImages. Sprites are decoded
+// TextureCache: the GPU images behind Images and RawImages. Sprites are decoded
 // once from assetsDir/sprites/NAME.png (a missing or broken file is remembered as
-// none, so the image draws as a solid colour); a RawImage's texture is uploaded
-// once and again only when its pixels change.
+// none, so the image draws as a solid colour), with the border a sprite declares
+// in assetsDir/sprites/sprites.json; a RawImage's texture is uploaded once and
+// again only when its pixels change.
 #pragma once
 
 #include <cstdint>
@@ -9,22 +10,30 @@
 #include <string>
 #include <unordered_map>
 
-#include <SDL.h>
 
 #include "engine/data/assets.h"
+#include "engine/render/gpu/device.h"
 
 namespace engine::render {
 
+// The edges of a sprite that keep their size when it is stretched (nine-slice), in
+// the picture's pixels; all zero for a sprite that stretches whole.
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool any() const { return left > 0 || bottom > 0 || right > 0 || top > 0; }
+};
+
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* renderer, std::string assetsDir);
+    TextureCache(gpu::Device& device, std::string assetsDir);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     struct Entry {
-        SDL_Texture* texture = nullptr;  // null: no picture
+        gpu::Image texture;  // none: no picture
         int width = 0, height = 0;
+        SpriteBorder border;
     };
 
     // The sprite's texture by asset name; an entry without texture when it has no file.
@@ -47,10 +56,11 @@ private:
         uint64_t checksum = 0;
     };
 
-    SDL_Texture* Upload(const uint8_t* rgba, int width, int height);
+    gpu::Image Upload(const uint8_t* rgba, int width, int height);
 
-    SDL_Renderer* renderer_;
+    gpu::Device& device_;
     std::string assetsDir_;
+    std::unordered_map<std::string, SpriteBorder> borders_;
     std::unordered_map<std::string, Entry> sprites_;
     std::unordered_map<const Texture*, RawEntry> raws_;
     int uploads_ = 0;

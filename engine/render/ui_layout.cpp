@@ -19,10 +19,11 @@ CanvasRect PlaceRect(const CanvasRect& parent, const UIRect& r) {
     const float ay = parent.y + parent.height * (1.0f - Lerp(r.anchorMin.y, r.anchorMax.y, r.pivot.y));
     const float px = ax + r.position.x, py = ay - r.position.y;
     CanvasRect out = parent;  // keeps the parent's turn
-    out.width = r.size.x;
-    out.height = r.size.y;
-    out.x = px - r.pivot.x * r.size.x;
-    out.y = py - (1.0f - r.pivot.y) * r.size.y;
+    // Anchors apart stretch the rect with its parent; `size` is added to that span.
+    out.width = parent.width * (r.anchorMax.x - r.anchorMin.x) + r.size.x;
+    out.height = parent.height * (r.anchorMax.y - r.anchorMin.y) + r.size.y;
+    out.x = px - r.pivot.x * out.width;
+    out.y = py - (1.0f - r.pivot.y) * out.height;
     if (out.width < 0) {
         out.x += out.width;
         out.width = -out.width;
@@ -40,14 +41,14 @@ bool IsUiObject(const GameObject& go) {
     return false;
 }
 
-std::optional<CanvasRect> CanvasRectOf(const GameObject& go) {
+std::optional<CanvasRect> CanvasRectOf(const GameObject& go, CanvasSize canvas) {
     if (!IsUiObject(go)) return std::nullopt;
     std::vector<const GameObject*> chain;
     for (const GameObject* o = &go; o; o = o->parent()) chain.push_back(o);
     CanvasRect storage[2];
     const CanvasRect* rect = nullptr;
     int next = 0;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it, next ^= 1) rect = ObjectRect(**it, rect, storage[next]);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it, next ^= 1) rect = ObjectRect(**it, rect, storage[next], canvas);
     return *rect;
 }
 

@@ -1,10 +1,14 @@
 // UI layout: the rectangle a UI object covers in canvas coordinates (origin top
 // left, y down). An object's UIRect is anchored in its parent's rectangle (the
-// whole canvas for a root): the anchor point lies at anchorMin..anchorMax of the
-// parent, interpolated by the pivot; `position` moves the pivot from there (y up,
-// as scene files give it) and `size` is the rectangle's size. A child without a
-// rect of its own covers its parent's rectangle. Objects with no UI ancestor and
-// no rect are world objects and have none.
+// whole canvas for a root: 1280 x 720 for the reference shape, wider or taller
+// as the screen's shape makes it, see viewport.h): the anchor point lies at
+// anchorMin..anchorMax of the parent, interpolated by the pivot; `position`
+// moves the pivot from there (y up, as scene files give it). With anchorMin and
+// anchorMax at one point, `size` is the rectangle's size; anchors apart stretch
+// it over that part of the parent with `size` added (anchors 0,0 and 1,1 with
+// size 0 x 0 cover the parent whatever its shape: a full-screen panel). A child
+// without a rect of its own covers its parent's rectangle. Objects with no UI
+// ancestor and no rect are world objects and have none.
 #pragma once
 
 #include <optional>
@@ -40,10 +44,10 @@ struct CanvasRect {
 };
 
 // The whole canvas, the rectangle root objects are laid out in.
-inline CanvasRect WholeCanvas() {
+inline CanvasRect WholeCanvas(CanvasSize canvas = {}) {
     CanvasRect r;
-    r.width = kCanvasWidth;
-    r.height = kCanvasHeight;
+    r.width = canvas.width;
+    r.height = canvas.height;
     return r;
 }
 
@@ -61,7 +65,7 @@ void Turn(CanvasRect& rect, Vec2 about, float degrees);
 float ScreenTurnOf(const GameObject& go);
 
 // The canvas rectangle of a UI object, or nothing for a world object.
-std::optional<CanvasRect> CanvasRectOf(const GameObject& go);
+std::optional<CanvasRect> CanvasRectOf(const GameObject& go, CanvasSize canvas = {});
 
 // Whether the object is part of the UI (it or an ancestor has a rect).
 bool IsUiObject(const GameObject& go);
@@ -71,16 +75,17 @@ bool IsUiObject(const GameObject& go);
 // with parents before children. `rect` is the object's canvas rectangle, null for
 // a world object. `f` must not add or remove objects.
 template <class F>
-void VisitActive(Engine& engine, F&& f);
+void VisitActive(Engine& engine, F&& f, CanvasSize canvas = {});
 
 // The rectangle `go` has inside `parentRect` (null: the object is no UI and has
 // no UI parent), placed in `storage`; the result points at `storage` or is null.
 // A turned object turns about its pivot (the centre of its parent's rectangle
 // when it has no rect of its own).
-inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* parentRect, CanvasRect& storage) {
+inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* parentRect, CanvasRect& storage,
+                                    CanvasSize canvas = {}) {
     Vec2 pivot;
     if (go.rect) {
-        const CanvasRect parent = parentRect ? *parentRect : WholeCanvas();
+        const CanvasRect parent = parentRect ? *parentRect : WholeCanvas(canvas);
         storage = PlaceRect(parent, *go.rect);
         pivot = {storage.x + go.rect->pivot.x * storage.width, storage.y + (1 - go.rect->pivot.y) * storage.height};
     } else {
@@ -95,21 +100,21 @@ inline const CanvasRect* ObjectRect(const GameObject& go, const CanvasRect* pare
 namespace detail {
 
 template <class F>
-void VisitTree(GameObject& go, const CanvasRect* parentRect, F& f) {
+void VisitTree(GameObject& go, const CanvasRect* parentRect, F& f, CanvasSize canvas) {
     if (go.IsDestroyed() || !go.activeInHierarchy()) return;
     CanvasRect rect;
-    const CanvasRect* mine = ObjectRect(go, parentRect, rect);
+    const CanvasRect* mine = ObjectRect(go, parentRect, rect, canvas);
     f(go, mine);
-    for (const auto& child : go.children()) VisitTree(*child, mine, f);
+    for (const auto& child : go.children()) VisitTree(*child, mine, f, canvas);
 }
 
 }  // namespace detail
 
 template <class F>
-void VisitActive(Engine& engine, F&& f) {
+void VisitActive(Engine& engine, F&& f, CanvasSize canvas) {
     if (Scene* scene = engine.activeScene())
-        for (const auto& root : scene->roots()) detail::VisitTree(*root, nullptr, f);
-    for (const auto& root : engine.persistentScene().roots()) detail::VisitTree(*root, nullptr, f);
+        for (const auto& root : scene->roots()) detail::VisitTree(*root, nullptr, f, canvas);
+    for (const auto& root : engine.persistentScene().roots()) detail::VisitTree(*root, nullptr, f, canvas);
 }
 
 }  // namespace engine::render

@@ -1,6 +1,9 @@
 #include "engine/render/window.h"
 
 #include "engine/core/engine.h"
+#include <stdlib.h>
+
+#include "engine/render/gpu/context.h"
 #include "engine/render/pointer.h"
 #include "engine/render/sdl_library.h"
 #include "engine/render/viewport.h"
@@ -35,17 +38,45 @@ std::string_view KeyName(SDL_Keycode key) {
     return {};
 }
 
+namespace {
+
+// A window's GL context: current on the window's drawable when made current.
+class WindowContext : public gpu::Context {
+public:
+    WindowContext(SDL_Window* window, SDL_GLContext context, bool es) : window_(window), context_(context), es_(es) {}
+    ~WindowContext() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+    }
+    bool MakeCurrent() override {
+        if (!window_ || !context_) return false;
+        if (SDL_GL_GetCurrentContext() == context_ && SDL_GL_GetCurrentWindow() == window_) return true;
+        gpu::ReleaseOffscreenContext();  // the window's GL library takes over the thread
+        return SDL_GL_MakeCurrent(window_, context_) == 0;
+    }
+    bool es() const override { return es_; }
+    // The window is gone: the context can no longer be made current.
+    void Lose() { window_ = nullptr; }
+
+private:
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    bool es_;
+};
+
+}  // namespace
+
 Window::Window() = default;
 
 Window::~Window() { Close(); }
 
 void Window::Close() {
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (auto* c = dynamic_cast<WindowContext*>(context_.get())) c->Lose();
+    context_.reset();
     if (window_) SDL_DestroyWindow(window_);
-    renderer_ = nullptr;
     window_ = nullptr;
     vsync_ = false;
     held_.clear();
+    fingers_.clear();
     sdl_.reset();
 }
 
@@ -54,10 +85,31 @@ std::string Window::videoDriver() const {
     return name ? name : "";
 }
 
+bool Window::MakeContext(bool es, std::string& error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    gpu::ReleaseOffscreenContext();  // the window's context becomes current on this thread
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (!context) {
+        error = SDL_GetError();
+        return false;
+    }
+    es_ = es;
+    context_ = std::make_shared<WindowContext>(window_, context, es);
+    return true;
+}
+
 bool Window::Open(const WindowOptions& options, std::string& error) {
     if (window_) return true;
     // Fingers arrive as finger events only; a mouse is not made up from them.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // On X11 the window's context comes from EGL too, as the off-screen one does:
+    // one GL library in the process, whichever context is current.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     if (options.displayOnly && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
         std::string drivers;
         for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
@@ -67,6 +119,7 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.empty() ? "none" : drivers.c_str());
     }
+    if (options.software) ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     sdl_ = std::make_unique<SdlLibrary>(true);
     if (!sdl_->ok()) {
         error = sdl_->error();
@@ -75,43 +128,48 @@ bool Window::Open(const WindowOptions& options, std::string& error) {
     }
     const int width = options.width > 0 ? options.width : 1280;
     const int height = options.height > 0 ? options.height : 720;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window_) {
-        error = std::string("the window cannot open: ") + SDL_GetError();
-        sdl_.reset();
-        return false;
-    }
-    if (!options.software)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-        error = std::string("no renderer for the window: ") + SDL_GetError();
+    std::string why;
+    for (const bool es : {true, false}) {
+        if (es && options.desktopGl) continue;
+        // The profile is chosen before the window is made, so each try makes its own.
+        SDL_GL_ResetAttributes();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL);
+        if (!window_) {
+            error = std::string("the window cannot open: ") + SDL_GetError();
+            sdl_.reset();
+            return false;
+        }
+        std::string failure;
+        if (MakeContext(es, failure)) break;
+        why += std::string(why.empty() ? "" : "; ") + (es ? "OpenGL ES 3.0: " : "OpenGL 3.3 core: ") + failure;
         SDL_DestroyWindow(window_);
         window_ = nullptr;
+    }
+    if (!context_) {
+        error = "no OpenGL ES 3.0 or OpenGL 3.3 context for the window (" + why + ")";
         sdl_.reset();
         return false;
     }
-    SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
     return true;
 }
 
-std::string Window::rendererName() const {
-    SDL_RendererInfo info{};
-    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0 || !info.name) return "none";
-    return info.name;
+std::string Window::profileName() const {
+    if (!context_) return "none";
+    return es_ ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
 }
 
 void Window::OutputSize(int& width, int& height) const {
     width = height = 0;
-    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &width, &height) == 0) return;
-    if (window_) SDL_GetWindowSize(window_, &width, &height);
+    if (!window_) return;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) SDL_GetWindowSize(window_, &width, &height);
 }
 
 void Window::Present() {
-    if (renderer_) SDL_RenderPresent(renderer_);
+    if (window_ && context_ && context_->MakeCurrent()) SDL_GL_SwapWindow(window_);
 }
 
 Vec2 Window::CanvasFromWindow(float wx, float wy) const {
@@ -120,12 +178,20 @@ Vec2 Window::CanvasFromWindow(float wx, float wy) const {
     if (window_) SDL_GetWindowSize(window_, &winW, &winH);
     const float sx = winW > 0 ? float(outW) / float(winW) : 1.0f;
     const float sy = winH > 0 ? float(outH) / float(winH) : 1.0f;
-    return CanvasFromOutput(Letterbox(outW, outH), int(wx * sx), int(wy * sy));
+    return CanvasFromOutput(FitCanvas(outW, outH), int(wx * sx), int(wy * sy));
+}
+
+std::vector<const Pointer*> Window::fingers() const {
+    std::vector<const Pointer*> out;
+    for (const auto& [id, p] : fingers_) out.push_back(&p);
+    return out;
 }
 
 void Window::ReleaseKeys(Engine& engine) {
     for (const std::string& name : held_) engine.SetKeyHeld(name, false);
     held_.clear();
+    for (auto& [id, finger] : fingers_) finger.Up(engine, finger.position());
+    fingers_.clear();
 }
 
 void Window::HandleKey(Engine& engine, const SDL_KeyboardEvent& key, WindowRequests& requests) {
@@ -154,6 +220,7 @@ WindowRequests Window::Pump(Engine& engine, Pointer& pointer) {
     WindowRequests requests;
     int outW = 0, outH = 0;
     OutputSize(outW, outH);
+    pointer.SetCanvas(FitCanvas(outW, outH).canvas);
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -168,6 +235,7 @@ WindowRequests Window::Pump(Engine& engine, Pointer& pointer) {
                     engine.SetFocus(false);
                 } else if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     OutputSize(outW, outH);
+                    pointer.SetCanvas(FitCanvas(outW, outH).canvas);
                 }
                 break;
             case SDL_KEYDOWN:
@@ -190,11 +258,24 @@ WindowRequests Window::Pump(Engine& engine, Pointer& pointer) {
             case SDL_FINGERDOWN:
             case SDL_FINGERUP: {
                 // Finger positions are fractions of the window, so of the output too.
-                const Vec2 canvas = CanvasFromOutput(Letterbox(outW, outH), int(ev.tfinger.x * float(outW)),
-                                                     int(ev.tfinger.y * float(outH)));
-                if (ev.type == SDL_FINGERDOWN) pointer.Down(engine, canvas);
-                else if (ev.type == SDL_FINGERUP) pointer.Up(engine, canvas);
-                else pointer.Move(engine, canvas);
+                const Viewport viewport = FitCanvas(outW, outH);
+                const Vec2 canvas = CanvasFromOutput(viewport, int(ev.tfinger.x * float(viewport.width)),
+                                                     int(ev.tfinger.y * float(viewport.height)));
+                const auto id = static_cast<int64_t>(ev.tfinger.fingerId);
+                if (ev.type == SDL_FINGERDOWN) {
+                    Pointer& finger = fingers_[id];
+                    finger.SetCanvas(viewport.canvas);
+                    finger.Down(engine, canvas);
+                    break;
+                }
+                const auto it = fingers_.find(id);
+                if (it == fingers_.end()) break;  // a finger that went down before the window had it
+                if (ev.type == SDL_FINGERUP) {
+                    it->second.Up(engine, canvas);
+                    fingers_.erase(it);
+                } else {
+                    it->second.Move(engine, canvas);
+                }
                 break;
             }
             default:

@@ -9,6 +9,7 @@ void MeshShape::reflect(Reflection<MeshShape>& r) {
         .field("size", &MeshShape::size)
         .field("center", &MeshShape::center)
         .field("color", &MeshShape::color)
+        .field("smooth", &MeshShape::smooth)
         .op("SetEnabled", &Component::SetEnabled);
 }
 

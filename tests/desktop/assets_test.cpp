@@ -101,6 +101,23 @@ TEST(GameAssets, EverySoundClipTheScenesNameHasAFile) {
     }
 }
 
+TEST(GameAssets, SpriteBordersLieInsideTheirPictures) {
+    const auto meta = engine::json::parse(engine::testing::ReadFile(kAssets + "/sprites/sprites.json"), nullptr, false);
+    ASSERT_TRUE(meta.is_object()) << "sprites/sprites.json is not a JSON object";
+    ASSERT_TRUE(meta.contains("button")) << "the buttons' sprite keeps its rounded ends when stretched";
+    for (const auto& [name, entry] : meta.items()) {
+        SCOPED_TRACE(name);
+        const std::string bytes = engine::testing::ReadFile(kAssets + "/sprites/" + name + ".png");
+        int w = 0, h = 0, n = 0;
+        ASSERT_TRUE(!bytes.empty() && stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                            static_cast<int>(bytes.size()), &w, &h, &n));
+        const auto& b = entry.at("border");
+        ASSERT_EQ(b.size(), 4u);
+        EXPECT_LE(b[0].get<int>() + b[2].get<int>(), w);  // left and right
+        EXPECT_LE(b[1].get<int>() + b[3].get<int>(), h);  // bottom and top
+    }
+}
+
 TEST(GameAssets, TheSetStaysSmall) {
     // Sprites and sounds are simple drawings and short tones: a few megabytes at most.
     uintmax_t bytes = 0;

@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
         NoDisplay{"HeadlessFlag", {"--headless"}, {{"SDL_VIDEODRIVER", "dummy"}}, "cradle play: no window asked for"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PlayWithoutGraphics, NeitherAWindowNorEglSaysWhatIsMissingInOneLineAndFails) {
+    TempDir tmp;
+    // No window asked for, and EGL finds none of Mesa's drivers.
+    const DemoRun run = RunDemo(tmp, {"--headless"}, {{"__EGL_VENDOR_LIBRARY_FILENAMES", tmp / "none.json"}});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Screenshots(run).empty());
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_EQ(run.err.rfind("cradle play: nothing can be drawn: no window asked for (--headless); no off-screen OpenGL ES 3", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("libegl-mesa0"), std::string::npos) << "it names what to install: " << run.err;
+}
+
 TEST(PlayOptions, AMalformedWindowSizeIsRefusedWithItsUsage) {
     TempDir tmp;
     for (const char* size : {"12", "1280x", "x720", "10x10", "1280x720x3", "big"}) {

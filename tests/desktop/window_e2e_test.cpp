@@ -1,8 +1,8 @@
 // The desktop game end to end in a real window: `cradle play` on a virtual X
 // display (Xvfb), clicked by xdotool as a player would, from the start-up scene
 // through the menu's Play button into a level, checked by its own F12 screenshot.
-// Click positions come from the rects of the scene files through the letterbox
-// of the window's size. Every wait is bounded, and every child is killed on
+// Click positions come from the rects of the scene files on the canvas of the
+// window's size. Every wait is bounded, and every child is killed on
 // every path (ChildProcess).
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -24,6 +24,7 @@
 #include "engine/render/viewport.h"
 #include "engine/ui/image.h"
 #include "tests/desktop/child_process.h"
+#include "tests/desktop/virtual_display.h"
 #include "tests/engine/platform/temp_dir.h"
 
 namespace {
@@ -59,7 +60,7 @@ public:
         const auto rect = go ? engine::render::CanvasRectOf(*go) : std::nullopt;
         if (!rect) return false;
         const engine::Vec2 p = engine::render::OutputFromCanvas(
-            engine::render::Letterbox(kWidth, kHeight), {rect->x + rect->width / 2, rect->y + rect->height / 2});
+            engine::render::FitCanvas(kWidth, kHeight), {rect->x + rect->width / 2, rect->y + rect->height / 2});
         x = static_cast<int>(std::lround(p.x));
         y = static_cast<int>(std::lround(p.y));
         return true;
@@ -78,32 +79,13 @@ protected:
         ASSERT_TRUE(StartDisplay());
     }
 
-    // Xvfb on a display number of its own choosing, told back through a pipe.
     bool StartDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return false;
-        const bool started = xvfb.Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                         std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                         "-nolisten", "tcp", "-noreset"},
-                                        {}, tmp / "xvfb.txt", fds[1]);
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (started && std::chrono::steady_clock::now() < end && number.find('\n') == std::string::npos) {
-            if (::poll(&p, 1, 200) <= 0) continue;
-            char c[16];
-            const ssize_t n = ::read(fds[0], c, sizeof c);
-            if (n <= 0) break;
-            number.append(c, static_cast<size_t>(n));
-        }
-        ::close(fds[0]);
-        while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
-        if (number.empty()) {
-            ADD_FAILURE() << "Xvfb did not start: " << ReadFile(tmp / "xvfb.txt");
+        std::string error;
+        if (!xvfb.Start(kWidth, kHeight, tmp / "xvfb.txt", error)) {
+            ADD_FAILURE() << error << ": " << ReadFile(tmp / "xvfb.txt");
             return false;
         }
-        display = ":" + number;
+        display = xvfb.name();
         return true;
     }
 
@@ -135,7 +117,7 @@ protected:
     }
 
     TempDir tmp;
-    ChildProcess xvfb;
+    desktoptest::VirtualDisplay xvfb;
     ChildProcess game;  // after the display: ended before it
     std::string display;
     std::string window;

@@ -13,6 +13,7 @@
 #include "ads/home_screen.h"
 #include "ads/reward_dispatch.h"
 #include "engine/data/scene_loader.h"
+#include "engine/render/ui_layout.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -94,9 +95,15 @@ TEST_F(RewardSystemTest, ThePrizePanelCoversTheClaimButtonAndItsCloseBringsBackT
         return std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c->name() == name; });
     };
     EXPECT_GT(at("CongratesPanel"), at("ClaimButton"));
-    const auto& cover = *Obj(kCongrates).rect;
-    EXPECT_EQ(cover.size, (engine::Vec2{1280, 720}));
-    EXPECT_EQ(cover.position, (engine::Vec2{0, 0}));
+    // The whole screen, whatever its shape.
+    for (const engine::render::CanvasSize canvas : {engine::render::CanvasSize{1280, 720}, {1600, 720}, {1280, 960}}) {
+        const auto cover = engine::render::CanvasRectOf(Obj(kCongrates), canvas);
+        ASSERT_TRUE(cover);
+        EXPECT_EQ(cover->x, 0);
+        EXPECT_EQ(cover->y, 0);
+        EXPECT_EQ(cover->width, canvas.width);
+        EXPECT_EQ(cover->height, canvas.height);
+    }
 
     ASSERT_TRUE(Press(std::string(kCongrates) + "/CollectButton"));
     EXPECT_FALSE(Active(kDaily));

@@ -11,7 +11,7 @@ const char* kFullConfig = R"({
   "clock": "2026-12-22T10:00:00",
   "seed": 1,
   "device": { "memoryMB": 4096, "dpi": 320.0, "online": true, "nativeAttach": true,
-              "installedPackages": ["com.Marrowind.example"] },
+              "screen": [2400, 1080], "installedPackages": ["com.Marrowind.example"] },
   "app": { "identifier": "com.cradle.game", "displayName": "Cradle",
            "storeBase": "https://store.example", "siteBase": "https://studio.example" },
   "crosspromo": { "feedUrl": "http://127.0.0.1:8080/ad/1.json",
@@ -33,6 +33,8 @@ TEST(EngineConfigTest, ReadsTheFullExample) {
     EXPECT_TRUE(c.device.online);
     EXPECT_TRUE(c.device.nativeAttach);
     EXPECT_EQ(c.device.installedPackages, std::vector<std::string>{"com.Marrowind.example"});
+    EXPECT_EQ(c.device.screenWidth, 2400);
+    EXPECT_EQ(c.device.screenHeight, 1080);
     EXPECT_EQ(c.app.identifier, "com.cradle.game");
     EXPECT_EQ(c.app.displayName, "Cradle");
     EXPECT_EQ(c.app.storeBase, "https://store.example");
@@ -101,6 +103,11 @@ const WrongCase kWrongCases[] = {
     {R"({"device": {"dpi": 1000000}})", "device.dpi: expected a number from 50 to 2000"},
     {R"({"device": {"online": 1}})", "device.online: expected true or false"},
     {R"({"device": {"nativeAttach": "no"}})", "device.nativeAttach: expected true or false"},
+    {R"({"device": {"screen": [2400]}})", "device.screen: expected [width, height]"},
+    {R"({"device": {"screen": [2400, 0]}})", "device.screen: expected [width, height]"},
+    {R"({"device": {"screen": [8193, 1080]}})", "device.screen: expected [width, height]"},
+    {R"({"device": {"screen": [2400.5, 1080]}})", "device.screen: expected [width, height]"},
+    {R"({"device": {"screen": "2400x1080"}})", "device.screen: expected [width, height]"},
     {R"({"device": {"installedPackages": "com.a"}})", "device.installedPackages: expected a list of strings"},
     {R"({"device": {"installedPackages": ["com.a", 2]}})", "device.installedPackages[1]: expected a string"},
     {R"({"app": []})", "app: expected an object"},

@@ -1,13 +1,11 @@
 // Off-screen frames checked by where colours land, not by golden pictures: images
-// at their rects, hidden objects drawing nothing, fills drawing their share, bars
-// around a letterboxed canvas, text kept inside its rect, world shapes in front of
+// at their rects, hidden objects drawing nothing, fills drawing their share, any
+// output shape filled without bars, text kept inside its rect, world shapes in front of
 // the camera and not behind it, button tints following the pointer, textures
 // re-uploaded when their pixels change.
 #include "engine/render/frame_renderer.h"
 
 #include <gtest/gtest.h>
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/engine/platform/temp_dir.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace {
@@ -151,12 +150,30 @@ TEST_F(FrameRendererTest, FillOfZeroDrawsNothingAndSolidColoursFillToo) {
     EXPECT_EQ(Count(550, 0, 700, 100, NotBlack), 0);
 }
 
-TEST_F(FrameRendererTest, AWideOutputGetsBarsAtTheSides) {
-    Enter(R"([{"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1, 1]}]}])");
-    Draw(1600, 720);
-    EXPECT_EQ(Count(0, 0, 160, 720, NotBlack), 0);
-    EXPECT_EQ(Count(1440, 0, 1600, 720, NotBlack), 0);
-    EXPECT_EQ(Count(160, 0, 1440, 720, IsBlue), 1280 * 720);
+struct ShapeCase {
+    int width, height;
+};
+
+TEST_F(FrameRendererTest, AnyOutputShapeIsFilledWithoutBarsAndCornersStayInTheirCorners) {
+    // The camera's background everywhere; a full-screen panel (stretched anchors)
+    // under a corner button anchored top right, 100 x 50 canvas units.
+    Enter(R"([{"name": "Camera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 1, 1]}]},
+              {"name": "Canvas", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "children": [
+                {"name": "Shade", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 0.5], "size": [0, 0]},
+                 "components": [{"type": "Image", "color": [0, 1, 0, 1]}]},
+                {"name": "Corner", "rect": {"anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "size": [100, 50]},
+                 "components": [{"type": "Image", "color": [1, 0, 0, 1]}]}]}])");
+    for (const ShapeCase c : {ShapeCase{2400, 1080}, ShapeCase{1600, 720}, ShapeCase{1280, 960}, ShapeCase{640, 360}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Draw(c.width, c.height);
+        const float s = std::min(c.width / 1280.0f, c.height / 720.0f);
+        const int cw = static_cast<int>(100 * s), ch = static_cast<int>(50 * s);
+        EXPECT_EQ(Count(0, 0, c.width, c.height / 2, IsBlack), 0);  // no bars anywhere
+        EXPECT_EQ(Count(0, c.height / 2 + 1, c.width, c.height, IsGreen), c.width * (c.height - c.height / 2 - 1));
+        EXPECT_EQ(Count(c.width - cw + 1, 0, c.width, ch - 1, IsRed), (cw - 1) * (ch - 1));
+        EXPECT_TRUE(IsBlue(Pixel(c.width - cw - 2, ch / 2)));
+        EXPECT_TRUE(IsBlue(Pixel(c.width - cw / 2, ch + 2)));
+    }
 }
 
 TEST_F(FrameRendererTest, UiScalesWithTheOutput) {
@@ -165,6 +182,31 @@ TEST_F(FrameRendererTest, UiScalesWithTheOutput) {
     Draw(640, 360);
     EXPECT_EQ(Count(50, 50, 150, 100, IsGreen), 100 * 50);
     EXPECT_EQ(Count(0, 0, 640, 360, NotBlack), 100 * 50);
+}
+
+TEST_F(FrameRendererTest, StretchedNineSliceSpritesKeepTheirCorners) {
+    // 30 x 30: red 10 x 10 corners, green edges, a blue middle; a border of 10 all round.
+    render_test::WritePng(assets / "sprites/framed.png", 30, 30, [](int x, int y) {
+        const bool edgeX = x < 10 || x >= 20, edgeY = y < 10 || y >= 20;
+        if (edgeX && edgeY) return Rgb{255, 0, 0};
+        return edgeX || edgeY ? Rgb{0, 255, 0} : Rgb{0, 0, 255};
+    });
+    engine::testing::WriteFile(assets / "sprites/sprites.json", R"({"framed": {"border": [10, 10, 10, 10]}})");
+    Enter(Canvas(R"({"name": "Long", )" + At(100, 100, 400, 60) +
+                 R"(, "components": [{"type": "Image", "sprite": "framed", "imageType": "Sliced"}]},
+                    {"name": "Plain", )" + At(100, 300, 400, 60) +
+                 R"(, "components": [{"type": "Image", "sprite": "red"}]})"));
+    Draw();
+    // Each corner keeps its 10 x 10 pixels, the edges stretch along, the middle both ways.
+    for (const auto& [x, y] : {std::pair{100, 100}, {490, 100}, {100, 150}, {490, 150}}) {
+        SCOPED_TRACE(::testing::Message() << "corner at " << x << "," << y);
+        EXPECT_EQ(Count(x, y, x + 10, y + 10, IsRed), 100);
+    }
+    EXPECT_EQ(Count(100, 100, 500, 160, IsRed), 400);
+    EXPECT_EQ(Count(111, 100, 489, 109, IsGreen), 378 * 9);   // the top edge, stretched
+    EXPECT_EQ(Count(100, 111, 109, 149, IsGreen), 9 * 38);    // the left edge
+    EXPECT_EQ(Count(111, 111, 489, 149, IsBlue), 378 * 38);   // the middle
+    EXPECT_EQ(CountOutside(100, 100, 500, 160, [](Rgb c) { return IsBlue(c) || IsGreen(c); }), 0);
 }
 
 struct TextCase {
@@ -210,7 +252,7 @@ TEST_F(FrameRendererTest, AStillFrameRendersNoTextAgain) {
     Enter(Canvas(R"({"name": "Label", )" + At(0, 0, 400, 100) +
                  R"(, "components": [{"type": "Text", "text": "Coins 100"}]})"));
     Draw();
-    EXPECT_EQ(frame->renderer()->stats().textRenders, 1);
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 7);  // "Coins 100": its seven glyphs
     Draw();
     EXPECT_EQ(frame->renderer()->stats().textRenders, 0);
     Comp<engine::Text>("Canvas/Label").color = {1, 0, 0, 1};  // a tint, not a new text
@@ -219,7 +261,8 @@ TEST_F(FrameRendererTest, AStillFrameRendersNoTextAgain) {
     EXPECT_GT(Count(0, 0, 400, 100, IsRed), 20);
     Comp<engine::Text>("Canvas/Label").SetText("Coins 200");
     Draw();
-    EXPECT_EQ(frame->renderer()->stats().textRenders, 1);
+    EXPECT_EQ(frame->renderer()->stats().textRenders, 1);  // only the 2 is new
+    EXPECT_EQ(frame->renderer()->stats().textureUploads, 0);
 }
 
 TEST_F(FrameRendererTest, RawImagesDrawTheirTextureAndFollowItsChanges) {
@@ -257,7 +300,7 @@ TEST_F(FrameRendererTest, ButtonsTintTheirGraphicByState) {
                        "pressedColor": [0, 0, 1, 1], "disabledColor": [0.2, 0.2, 0.2, 1]}]})"));
     engine::render::Pointer pointer;
     Draw();
-    frame->renderer()->SetPointer(&pointer);
+    frame->renderer()->SetPointers({&pointer});
     Draw();
     EXPECT_TRUE(IsRed(Pixel(200, 150)));
     pointer.Move(*eng, {200, 150});
@@ -395,57 +438,6 @@ TEST_F(FrameRendererTest, TheWorldIsDrawnBelowTheUi) {
     Draw();
     EXPECT_TRUE(IsBlue(Pixel(640, 360)));
     EXPECT_GT(Pixel(640, 300).r, 60);
-}
-
-}  // namespace
-
-namespace {
-
-// The same frame drawn twice: through SDL's own software paths (no target surface)
-// and through the direct pixel path of the off-screen frame.
-class DrawPathTest : public render_test::RenderFixture {
-protected:
-    // Pixels (of 1280 x 720) whose channels differ by more than `tolerance`.
-    int Differences(int tolerance) {
-        Draw();
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-        int differing = -1;
-        if (sdl) {
-            {
-                engine::render::FrameRenderer plain(sdl, assets.path().string());
-                plain.Draw(*eng, 1280, 720);
-                SDL_RenderPresent(sdl);
-            }
-            differing = 0;
-            for (int y = 0; y < 720; ++y)
-                for (int x = 0; x < 1280; ++x) {
-                    Uint32 p;
-                    std::memcpy(&p, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch + x * 4, 4);
-                    const Rgb a = Pixel(x, y);
-                    const int dr = std::abs(static_cast<int>((p >> 16) & 0xFF) - a.r);
-                    const int dg = std::abs(static_cast<int>((p >> 8) & 0xFF) - a.g);
-                    const int db = std::abs(static_cast<int>(p & 0xFF) - a.b);
-                    if (std::max({dr, dg, db}) > tolerance) ++differing;
-                }
-            SDL_DestroyRenderer(sdl);
-        }
-        SDL_FreeSurface(surface);
-        return differing;
-    }
-};
-
-TEST_F(DrawPathTest, BothPathsDrawTheSamePicture) {
-    Enter(World("", Box("Box", "[0.3, -0.2, 4]", R"(, "shape": "Sphere")") + ", " +
-                        Box("Wall", "[2, 0, 0]", R"(, "size": [1, 4, 40])") + ", " +
-                        R"({"name": "Canvas", "rect": {"size": [1280, 720]}, "children": [
-                            {"name": "Shade", "rect": {"size": [1280, 720]}, "components": [{"type": "Image", "color": [0, 0, 0, 0.5]}]},
-                            {"name": "Card", )" + At(100, 100, 300, 200) + R"(, "components": [{"type": "Image", "color": [0.2, 0.6, 0.9, 0.8]}]},
-                            {"name": "Bar", )" + At(100, 400, 300, 40) + R"(, "components": [{"type": "Slider", "value": 0.4}]}]})"));
-    const int differing = Differences(3);
-    ASSERT_GE(differing, 0);
-    // Only edge pixels of triangles may fall the other way.
-    EXPECT_LT(differing, 1280 * 720 / 200);
 }
 
 }  // namespace

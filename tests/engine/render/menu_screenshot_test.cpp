@@ -1,6 +1,7 @@
 // The real main menu drawn off-screen: clicked through with the pointer as a
 // player would (closing the daily reward, choosing the classic mode), its Play
-// button's pixels lie where its rect says. Sprites come from a test folder where
+// button's pixels lie where its rect says; on a phone's or a tablet's screen its
+// buttons keep to their corners and edges, inside the screen and apart. Sprites come from a test folder where
 // the button sprite is solid red, so the check does not hang on the game's art.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_layout.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/button.h"
 #include "tests/engine/platform/temp_dir.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/frontend/menu_fixture.h"
@@ -64,11 +66,67 @@ TEST_F(MenuScreenshotTest, ThePlayButtonIsDrawnWhereItsRectSays) {
         EXPECT_FALSE(IsRed(frame.Pixel(x, y))) << x << "," << y;
     // Pressed, it takes the pressed tint (darker), and comes back when let go.
     pointer.Down(*eng, {520, 510});
-    frame.renderer()->SetPointer(&pointer);
+    frame.renderer()->SetPointers({&pointer});
     frame.Draw(*eng);
     const Rgb pressed = frame.Pixel(520, 510);
     EXPECT_LT(pressed.r, 230);
     EXPECT_GT(pressed.r, 120);
+}
+
+TEST_F(MenuScreenshotTest, AtAPhonesShapeTheCornerButtonsSitInTheCornersWithoutBars) {
+    Boot();
+    Frames(5);
+    ClickAt({640, 640});  // the daily reward's Close button
+    ASSERT_TRUE(Obj("Canvas/ToonBabyMainMenu").activeInHierarchy());
+    engine::render::OffscreenFrame frame(2400, 1080, assets.path().string());
+    ASSERT_TRUE(frame.ok()) << frame.error();
+    frame.Draw(*eng);
+    const engine::render::CanvasSize canvas{1600, 720};  // 1.5 pixels a unit
+    // Rate us at the bottom left, Exit at the bottom right: 70 units from the
+    // side and 35 from the bottom edge, as on the reference screen.
+    for (const auto& [path, right] : {std::pair{"Canvas/ToonBabyMainMenu/RateUsButton", false},
+                                      {"Canvas/ToonBabyMainMenu/ExitButton", true}}) {
+        SCOPED_TRACE(path);
+        const auto rect = engine::render::CanvasRectOf(Obj(path), canvas);
+        ASSERT_TRUE(rect);
+        const float side = right ? canvas.width - (rect->x + rect->width) : rect->x;
+        EXPECT_NEAR(side, 70, 1);
+        EXPECT_NEAR(canvas.height - (rect->y + rect->height), 35, 1);
+        const int px = static_cast<int>((rect->x + 10) * 1.5f), py = static_cast<int>((rect->y + 10) * 1.5f);
+        EXPECT_TRUE(IsRed(frame.Pixel(px, py))) << px << "," << py;
+    }
+    // No bars: the world's picture reaches every edge.
+    for (const auto& [x, y] : {std::pair{0, 540}, {2399, 540}, {1200, 1079}})
+        EXPECT_FALSE(render_test::IsBlack(frame.Pixel(x, y))) << x << "," << y;
+}
+
+TEST_F(MenuScreenshotTest, OnEveryScreenShapeTheMenusButtonsFitAndDoNotOverlap) {
+    Boot();
+    Frames(5);
+    ClickAt({640, 640});
+    std::vector<const engine::GameObject*> buttons;
+    for (const auto& child : Obj("Canvas/ToonBabyMainMenu").children())
+        if (child->activeSelf() && child->GetComponent<engine::Button>()) buttons.push_back(child.get());
+    ASSERT_GE(buttons.size(), 8u);
+    // The canvases of 2400 x 1080 and 1600 x 720 (both 1600 x 720), 1280 x 960 and the reference.
+    for (const engine::render::CanvasSize canvas :
+         {engine::render::CanvasSize{1600, 720}, {1280, 960}, {1280, 720}}) {
+        SCOPED_TRACE(::testing::Message() << canvas.width << " x " << canvas.height);
+        std::vector<engine::render::CanvasRect> rects;
+        for (const engine::GameObject* b : buttons) {
+            const auto r = engine::render::CanvasRectOf(*b, canvas);
+            ASSERT_TRUE(r);
+            EXPECT_TRUE(r->x >= 0 && r->y >= 0 && r->x + r->width <= canvas.width && r->y + r->height <= canvas.height)
+                << b->name() << " reaches off the screen";
+            for (size_t i = 0; i < rects.size(); ++i) {
+                const auto& o = rects[i];
+                const bool apart = r->x >= o.x + o.width || o.x >= r->x + r->width || r->y >= o.y + o.height ||
+                                   o.y >= r->y + r->height;
+                EXPECT_TRUE(apart) << b->name() << " overlaps " << buttons[i]->name();
+            }
+            rects.push_back(*r);
+        }
+    }
 }
 
 TEST_F(MenuScreenshotTest, EveryBuiltSceneDrawsWithTheGameAssets) {

@@ -25,13 +25,20 @@ void Append(void* context, void* data, int size) {
 }  // namespace
 
 void WriteSolidPng(const std::string& path, int w, int h, Rgb colour) {
+    WritePng(path, w, h, [colour](int, int) { return colour; });
+}
+
+void WritePng(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& colourAt) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    for (size_t i = 0; i < px.size(); i += 4) {
-        px[i] = colour.r;
-        px[i + 1] = colour.g;
-        px[i + 2] = colour.b;
-        px[i + 3] = 255;
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colourAt(x, y);
+            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+            px[i] = c.r;
+            px[i + 1] = c.g;
+            px[i + 2] = c.b;
+            px[i + 3] = 255;
+        }
     std::string png;
     ASSERT_TRUE(stbi_write_png_to_func(Append, &png, w, h, 4, px.data(), w * 4));
     engine::testing::WriteFile(path, png);

@@ -37,6 +37,8 @@ using Rgb = engine::render::OffscreenFrame::Rgb;
 
 // Writes a solid-colour PNG of w x h to `path`.
 void WriteSolidPng(const std::string& path, int w, int h, Rgb colour);
+// Writes a PNG of w x h whose pixel (x, y) (from the top left) is colourAt(x, y).
+void WritePng(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& colourAt);
 
 class RenderFixture : public ::testing::Test {
 protected:

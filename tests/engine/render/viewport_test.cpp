@@ -1,4 +1,4 @@
-// Where the reference canvas lands in outputs of any size, how output pixels map
+// How the canvas fills outputs of any shape, how output pixels map
 // back to canvas points, and where UI rectangles lie in the canvas.
 #include "engine/render/viewport.h"
 
@@ -14,41 +14,41 @@ namespace {
 
 using engine::Vec2;
 using engine::render::CanvasRect;
-using engine::render::Letterbox;
+using engine::render::FitCanvas;
 using engine::render::Viewport;
 
-struct LetterboxCase {
+struct FitCase {
     int w, h;
     Viewport expected;
 };
 
-TEST(ViewportTest, FitsTheCanvasUniformlyAndCentresIt) {
-    const std::vector<LetterboxCase> cases = {
-        {1280, 720, {0, 0, 1280, 720, 1.0f}},
-        {640, 360, {0, 0, 640, 360, 0.5f}},
-        {1600, 720, {160, 0, 1280, 720, 1.0f}},  // bars at the sides
-        {1280, 1024, {0, 152, 1280, 720, 1.0f}},  // bars above and below
-        {2560, 1440, {0, 0, 2560, 1440, 2.0f}},
-        {0, -5, {0, 0, 1, 1, 1.0f / 1280}},  // nonsense sizes still give a usable viewport
+TEST(ViewportTest, TheCanvasTakesTheOutputsShapeAroundTheReference) {
+    const std::vector<FitCase> cases = {
+        {1280, 720, {1280, 720, 1.0f, {1280, 720}}},
+        {640, 360, {640, 360, 0.5f, {1280, 720}}},
+        {2400, 1080, {2400, 1080, 1.5f, {1600, 720}}},  // a 20:9 phone: wider, as high
+        {1600, 720, {1600, 720, 1.0f, {1600, 720}}},
+        {1280, 960, {1280, 960, 1.0f, {1280, 960}}},  // a 4:3 tablet: taller, as wide
+        {0, -5, {1, 1, 1.0f / 1280, {1280, 1280}}},  // nonsense sizes still give a usable viewport
     };
     for (const auto& c : cases) {
-        const Viewport v = Letterbox(c.w, c.h);
+        const Viewport v = FitCanvas(c.w, c.h);
         SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
-        EXPECT_EQ(v.x, c.expected.x);
-        EXPECT_EQ(v.y, c.expected.y);
         EXPECT_EQ(v.width, c.expected.width);
         EXPECT_EQ(v.height, c.expected.height);
         EXPECT_FLOAT_EQ(v.scale, c.expected.scale);
+        EXPECT_FLOAT_EQ(v.canvas.width, c.expected.canvas.width);
+        EXPECT_FLOAT_EQ(v.canvas.height, c.expected.canvas.height);
     }
 }
 
 TEST(ViewportTest, OutputPixelsMapBackToCanvasPoints) {
-    const Viewport v = Letterbox(1600, 720);
-    const Vec2 first = engine::render::CanvasFromOutput(v, 160, 0);
-    EXPECT_FLOAT_EQ(first.x, 0.5f);
-    EXPECT_FLOAT_EQ(first.y, 0.5f);
-    EXPECT_LT(engine::render::CanvasFromOutput(v, 10, 300).x, 0);  // on a bar
-    const Viewport half = Letterbox(640, 360);
+    const Viewport wide = FitCanvas(2400, 1080);
+    const Vec2 first = engine::render::CanvasFromOutput(wide, 0, 0);
+    EXPECT_FLOAT_EQ(first.x, 0.5f / 1.5f);
+    EXPECT_FLOAT_EQ(first.y, 0.5f / 1.5f);
+    EXPECT_NEAR(engine::render::CanvasFromOutput(wide, 2399, 1079).x, 2399.5f / 1.5f, 0.01);
+    const Viewport half = FitCanvas(640, 360);
     const Vec2 p = engine::render::CanvasFromOutput(half, 320, 180);
     EXPECT_NEAR(p.x, 641, 0.01);
     EXPECT_NEAR(p.y, 361, 0.01);

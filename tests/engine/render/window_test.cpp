@@ -1,7 +1,8 @@
-// The desktop window's event pump over SDL's dummy video driver (a real window
-// and renderer with no display): keys reach the engine under the driver's names,
-// held and pressed; focus is the app's focus and lets go of held keys; clicks go
-// through the letterbox to the button under them.
+// The desktop window's event pump over SDL's offscreen video driver (a real
+// window and GL context with no display): keys reach the engine under the
+// driver's names, held and pressed; focus is the app's focus and lets go of held
+// keys and fingers; clicks go to the button under them on a canvas of the
+// window's shape; each finger holds its own control.
 #include "engine/render/window.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
+#include "engine/render/gpu/context.h"
 #include "engine/render/pointer.h"
+#include "tests/engine/render/render_fixture.h"
 
 namespace {
 
@@ -53,7 +56,12 @@ constexpr const char* kScene = R"({"objects": [
 class WindowPumpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // The process's off-screen context keeps Mesa's driver loaded: SDL's window
+        // would unload it at its close, and the leak checker could then no longer
+        // tell the driver's own allocations from ours.
+        std::string error;
+        ASSERT_TRUE(engine::render::gpu::OffscreenContext(error)) << error;
         engine::EngineConfig cfg;
         cfg.logToStderr = false;
         eng = std::make_unique<engine::Engine>(cfg);
@@ -95,6 +103,15 @@ protected:
         e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = x;
         e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+    static void PushFinger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.type = type;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
         SDL_PushEvent(&e);
     }
     bool FlagShown() { return eng->FindObject("Canvas/Flag")->activeSelf(); }
@@ -176,21 +193,61 @@ TEST_F(WindowPumpTest, AClickOnTheButtonRunsItsActions) {
     EXPECT_TRUE(FlagShown());
 }
 
-TEST_F(WindowPumpTest, WindowPointsMapThroughTheLetterbox) {
-    // A window half as wide as the canvas: the canvas is drawn at half size with
-    // bars above and below (180 pixels each).
+TEST_F(WindowPumpTest, WindowPointsMapOntoACanvasOfTheWindowsShape) {
+    // A window half as wide as the reference and as high: the canvas keeps the
+    // reference's width and grows taller (1280 x 1440, drawn at half scale).
     OpenWindow(640, 720);
     const engine::Vec2 centre = window.CanvasFromWindow(320, 360);
     EXPECT_NEAR(centre.x, 640, 2);
-    EXPECT_NEAR(centre.y, 360, 2);
-    const engine::Vec2 corner = window.CanvasFromWindow(0, 180);
+    EXPECT_NEAR(centre.y, 720, 2);
+    const engine::Vec2 corner = window.CanvasFromWindow(0, 0);
     EXPECT_NEAR(corner.x, 0, 2);
     EXPECT_NEAR(corner.y, 0, 2);
-    // The button's middle is at window (320, 360): a click there still reaches it.
+    // The button's middle is at window (320, 360): a click there reaches it.
     PushButton(SDL_MOUSEBUTTONDOWN, 320, 360);
     PushButton(SDL_MOUSEBUTTONUP, 320, 360);
     Pump();
     EXPECT_TRUE(FlagShown());
+}
+
+// Two held controls side by side (pedals), each with a probe counting what reaches it.
+constexpr const char* kPedals = R"({"objects": [
+  {"name": "Canvas", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}, "children": [
+    {"name": "Left", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [200, 200]},
+     "components": [{"type": "Image"}, {"type": "RenderTestProbe"}]},
+    {"name": "Right", "rect": {"anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "size": [200, 200]},
+     "components": [{"type": "Image"}, {"type": "RenderTestProbe"}]}
+  ]}]})";
+
+TEST_F(WindowPumpTest, SeveralFingersHoldSeveralControlsAtOnce) {
+    std::vector<std::string> faults;
+    auto scene = engine::SceneLoader::Build(engine::json::parse(kPedals), "pedals.json", faults);
+    ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+    eng->EnterScene(std::move(scene));
+    eng->Frame(1.0 / 60);
+    OpenWindow(2400, 1080);  // a phone's shape: the right pedal sits at the right edge
+    auto& left = *eng->FindObject("Canvas/Left")->GetComponent<render_test::RenderTestProbe>();
+    auto& right = *eng->FindObject("Canvas/Right")->GetComponent<render_test::RenderTestProbe>();
+    // Finger 1 on the left pedal, then finger 2 on the right while 1 still holds.
+    PushFinger(SDL_FINGERDOWN, 1, 0.05f, 0.9f);
+    Pump();
+    PushFinger(SDL_FINGERDOWN, 2, 0.95f, 0.9f);
+    PushFinger(SDL_FINGERMOTION, 1, 0.06f, 0.9f);
+    Pump();
+    EXPECT_EQ(left.downs, 1);
+    EXPECT_EQ(right.downs, 1);
+    EXPECT_EQ(left.ups + right.ups, 0);
+    EXPECT_EQ(window.fingers().size(), 2u);
+    // Lifting one lets go of its control only.
+    PushFinger(SDL_FINGERUP, 2, 0.95f, 0.9f);
+    Pump();
+    EXPECT_EQ(right.ups, 1);
+    EXPECT_EQ(left.ups, 0);
+    // Losing focus lets go of the finger still down.
+    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    EXPECT_EQ(left.ups, 1);
+    EXPECT_TRUE(window.fingers().empty());
 }
 
 }  // namespace

@@ -1,0 +1,113 @@
+// WorldRenderer: the world's MeshShapes through the main camera, with a depth
+// buffer. Each frame the renderer hands it the camera, the scene's environment
+// and the shapes to draw; it places each shape by its object's world transform,
+// leaves out those wholly outside the view, and draws from one sorted list:
+// every entry has one integer key (pipeline, mesh, depth), so entries of one
+// mesh drawn the same way lie together and go out as one instanced draw.
+// Opaque shapes go first (near to far), see-through ones last (far to near,
+// blended). Before them a shadow map for the sun is drawn, fitted to what the
+// camera sees; it is sampled with filtered comparisons for soft edges.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/camera_view.h"
+#include "engine/render/gpu/device.h"
+#include "engine/render/mat4.h"
+#include "engine/render/mesh_library.h"
+
+namespace engine {
+class Environment;
+class MeshShape;
+}  // namespace engine
+
+namespace engine::render {
+
+// Where an object stands in the world (its transform composed with its parents').
+struct Placement {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+    // The placement of a child with this local transform.
+    Placement Child(const Vec3& localPosition, const Quat& localRotation, const Vec3& localScale) const {
+        return {position + rotation.Rotate(engine::Scale(scale, localPosition)), rotation * localRotation,
+                engine::Scale(scale, localScale)};
+    }
+};
+
+class WorldRenderer {
+public:
+    // False with `error` when its shaders cannot be made.
+    WorldRenderer(gpu::Device& device, std::string& error);
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    // Starts a frame seen through `view`, lit by `environment` (null: the defaults).
+    void Begin(const CameraView& view, const Environment* environment);
+    // Adds one shape placed as given.
+    void Add(const MeshShape& shape, const Placement& placement);
+    // Draws the shadow map (its own pass); call before the main pass begins.
+    void DrawShadows();
+    // Draws the world into the current pass, whose depth buffer is clear.
+    void Draw();
+
+    // The triangles of the last Draw placed in the world, three vertices each of
+    // x, y, z and a shaded r, g, b (the benchmark's floor draws them in one call).
+    void PlacedTriangles(std::vector<float>& out) const;
+
+    int shapesDrawn() const { return drawn_; }
+    const Mat4& viewProjection() const { return viewProj_; }
+    int triangles() const { return triangles_; }
+    MeshLibrary& meshes() { return meshes_; }
+
+    // One instance: the model matrix's first three rows and the colour.
+    struct Instance {
+        float rows[12];
+        float colour[4];
+    };
+
+private:
+    struct Item {
+        uint64_t key;
+        uint32_t instance;  // index into instances_
+    };
+    enum List : uint64_t { kOpaque = 0, kTwoSided = 1, kSeeThrough = 2 };
+
+    void Upload();
+    void DrawList(const std::vector<Item>& items, size_t firstInstance, bool shadow);
+    void FitShadow();
+
+    gpu::Device& device_;
+    MeshLibrary meshes_;
+    gpu::Shader litShader_, shadowShader_;
+    gpu::Pipeline opaque_, twoSided_, seeThrough_, shadowPipe_, shadowTwoSided_;
+    gpu::Image shadowMap_;
+    gpu::Pass shadowPass_;
+    gpu::Buffer instanceBuffer_;
+
+    CameraView view_;
+    Mat4 viewProj_, shadowMatrix_;
+    Vec3 toSun_{0, 1, 0};
+    float sunColour_[3]{}, sky_[3]{}, ground_[3]{};
+    float fog_[4]{};  // start, end, on
+    float fogColour_[3]{};
+    float shadowTexel_ = 0;  // world units per shadow map texel
+    // The shadow box in the sun's frame: centre and half size.
+    Quat sunFrame_;
+    Vec3 shadowCentre_;
+    float shadowRadius_ = 0, shadowDepth_ = 0;
+
+    std::vector<Instance> instances_;
+    std::vector<float> radii_;  // world radius per instance
+    std::vector<Vec3> centres_;
+    std::vector<int> meshOf_;
+    std::vector<uint8_t> listOf_;
+    std::vector<Item> items_, shadowItems_;
+    std::vector<Instance> ordered_;
+    int drawn_ = 0, triangles_ = 0;
+};
+
+}  // namespace engine::render
