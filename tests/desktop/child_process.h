@@ -1,13 +1,14 @@
 // A child program for the desktop tests: started with its standard output on a
 // pipe, read line by line with a bound on every wait, and killed (its whole
-// process group) when the object goes, so that no path of a test leaves it
-// running or hangs on it.
+// process group) when the object goes, or when the test process itself dies,
+// so that no path of a test leaves it running or hangs on it.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ public:
         }
         if (pid_ == 0) {
             ::setpgid(0, 0);
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that crashes takes its children along
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
