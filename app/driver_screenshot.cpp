@@ -12,10 +12,10 @@
 #include <system_error>
 
 #include "app/command_line.h"
+#include "app/desktop.h"
 #include "app/driver.h"
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
-#include "engine/render/screenshot.h"
 
 namespace cradle {
 
@@ -65,7 +65,8 @@ void Driver::Screenshot(CommandLine& args, Reply& reply) {
     const engine::Device& device = engine_.platform().device;
     const int width = device.screenWidth(), height = device.screenHeight();
     std::string error;
-    if (!engine::render::SaveScreenshot(engine_, path, width, height, error)) {
+    const DesktopEntry* desktop = Desktop(error);
+    if (!desktop || !desktop->saveScreenshot(engine_, path, width, height, error)) {
         reply.Fail(error);
         return;
     }

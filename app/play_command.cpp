@@ -1,7 +1,6 @@
-// `cradle play`: the game in a desktop window on real time, from build index 0,
-// with its data in the user's data folder. Without a display it plays the
-// built-in demo headless instead (play_demo.cpp).
-#include <CLI/CLI.hpp>
+// `cradle play` on the desktop module's side: the game in a desktop window on real
+// time, from build index 0, with its data in the user's data folder. Without a
+// display it plays the built-in demo headless instead (play_demo.cpp).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "app/desktop.h"
 #include "app/frame_stats.h"
 #include "app/play.h"
 #include "app/session.h"
@@ -59,17 +59,6 @@ constexpr double kMaxFrameSeconds = 0.1;  // a longer stall (a drag of the windo
 constexpr double kFrameBudgetSeconds = 1.0 / 60.0;  // the pace held when the display does not sync
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// "1280x720" into its two numbers; false for anything else or sizes out of reason.
-bool ParseWindowSize(const std::string& text, int& width, int& height) {
-    int w = 0, h = 0;
-    char x = 0, extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return false;
-    if (w < 64 || h < 64 || w > 16384 || h > 16384) return false;
-    width = w;
-    height = h;
-    return true;
-}
 
 // The first screenshot-N.png of the data directory not yet taken.
 std::string NextScreenshotPath(const std::string& dataDir, int& counter) {
@@ -157,41 +146,7 @@ bool RunWindow(engine::render::Window& window, Session& session, engine::render:
 
 }  // namespace
 
-void AddPlayOptions(CLI::App& play, PlayOptions& options) {
-    play.add_option("--data", options.dataDir,
-                    "Persistent data directory (default: $XDG_DATA_HOME/cradle or ~/.local/share/cradle)")
-        ->type_name("DIR");
-    play.add_option("--config", options.configFile, "Run config (JSON)")->type_name("FILE");
-    play.add_option("--scene", options.scene, "First scene (default: build index 0)")->type_name("NAME");
-    play.add_flag("--stats", options.stats, "Print frame-time percentiles (logic and drawing) at exit");
-    play.add_flag("--headless", options.headless, "Play the built-in demo without a window");
-    play.add_flag("--software", options.software, "Draw with Mesa's software rasteriser (llvmpipe)");
-    play.add_option("--quit-after", options.quitAfter, "End the run after this many seconds")
-        ->type_name("SECONDS")
-        ->check(CLI::NonNegativeNumber);
-    play.add_option_function<std::string>(
-            "--window-size",
-            [&options](const std::string& text) {
-                ParseWindowSize(text, options.windowWidth, options.windowHeight);
-            },
-            "Window size in pixels (default: 1280x720)")
-        ->type_name("WxH")
-        ->check(CLI::Validator(
-            [](std::string& text) {
-                int w = 0, h = 0;
-                return ParseWindowSize(text, w, h) ? std::string()
-                                                   : "expected WIDTHxHEIGHT (64..16384 each), got \"" + text + "\"";
-            },
-            ""));
-}
-
-std::string UserDataDir(const char* xdgDataHome, const char* home) {
-    if (xdgDataHome && xdgDataHome[0] == '/') return std::string(xdgDataHome) + "/cradle";
-    if (home && home[0] == '/') return std::string(home) + "/.local/share/cradle";
-    return {};
-}
-
-int PlayCommand(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+int DesktopPlay(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     std::string dataDir = options.dataDir;
     if (dataDir.empty()) dataDir = UserDataDir(::getenv("XDG_DATA_HOME"), ::getenv("HOME"));
     if (dataDir.empty()) {
