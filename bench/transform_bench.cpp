@@ -1,7 +1,7 @@
 // World-transform queries against reading a stored matrix. 256 chains of objects
 // five deep, each link moved, turned and scaled under its parent; one iteration
-// reads the world position and rotation of every chain's last object
-// (BM_WorldQueryDeep). The floor, BM_StoredValueRead, reads the position and
+// copies the world position and rotation of every chain's last object into an
+// array, as a renderer or the physics would take them (BM_WorldQueryDeep). The floor, BM_StoredValueRead, reads the position and
 // rotation stored in those same transforms (their local values), so that both
 // touch the same memory. BM_StoredMatrixRead reads 256 matrices packed on the heap,
 // for reference; BM_WorldQueryAfterRootMove first moves every chain's root, so that
@@ -19,6 +19,12 @@ namespace {
 
 constexpr int kChains = 256;
 constexpr int kDepth = 5;
+
+// What one query hands on: a world position and rotation.
+struct Placement {
+    engine::Vec3 position;
+    engine::Quat rotation;
+};
 
 engine::EngineConfig Quiet() {
     engine::EngineConfig config;
@@ -48,14 +54,11 @@ struct Chains {
 
 void BM_WorldQueryDeep(benchmark::State& state) {
     Chains chains;
+    std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        float sum = 0;
-        for (const engine::Transform* t : chains.leaves) {
-            const engine::Vec3 p = t->position();
-            const engine::Quat q = t->rotation();
-            sum += p.x + p.y + p.z + q.w;
-        }
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i < chains.leaves.size(); ++i)
+            out[i] = {chains.leaves[i]->position(), chains.leaves[i]->rotation()};
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
 }
@@ -63,17 +66,14 @@ BENCHMARK(BM_WorldQueryDeep);
 
 void BM_WorldQueryAfterRootMove(benchmark::State& state) {
     Chains chains;
+    std::vector<Placement> out(kChains);
     float x = 0;
     for (auto _ : state) {
         x = x == 0 ? 1.0f : 0.0f;
         for (engine::Transform* r : chains.roots) r->localPosition = {x, 0, 0};
-        float sum = 0;
-        for (const engine::Transform* t : chains.leaves) {
-            const engine::Vec3 p = t->position();
-            const engine::Quat q = t->rotation();
-            sum += p.x + p.y + p.z + q.w;
-        }
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i < chains.leaves.size(); ++i)
+            out[i] = {chains.leaves[i]->position(), chains.leaves[i]->rotation()};
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
 }
@@ -81,14 +81,11 @@ BENCHMARK(BM_WorldQueryAfterRootMove);
 
 void BM_StoredValueRead(benchmark::State& state) {
     Chains chains;
+    std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        float sum = 0;
-        for (const engine::Transform* t : chains.leaves) {
-            const engine::Vec3 p = t->localPosition;
-            const engine::Quat q = t->localRotation;
-            sum += p.x + p.y + p.z + q.w;
-        }
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i < chains.leaves.size(); ++i)
+            out[i] = {chains.leaves[i]->localPosition, chains.leaves[i]->localRotation};
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
 }
@@ -109,15 +106,10 @@ void BM_StoredMatrixRead(benchmark::State& state) {
         owned.back()->position = {1.0f, 0.5f * c, 2};
         stored.push_back(owned.back().get());
     }
+    std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        float sum = 0;
-        for (const StoredWorld* s : stored) {
-            benchmark::DoNotOptimize(s);
-            const engine::Vec3 p = s->position;
-            const engine::Quat q = s->rotation;
-            sum += p.x + p.y + p.z + q.w;
-        }
-        benchmark::DoNotOptimize(sum);
+        for (size_t i = 0; i < stored.size(); ++i) out[i] = {stored[i]->position, stored[i]->rotation};
+        benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
 }

@@ -25,18 +25,22 @@ Transform* Transform::parent() const {
 void Transform::Invalidate() {
     // A stale transform's whole subtree is stale already: its children were marked
     // with it and can only be refreshed after it.
-    if (stale_) return;
-    stale_ = true;
+    if (world_.stale) return;
+    world_.stale = true;
     for (const auto& child : owner_->children()) child->transform().Invalidate();
 }
 
 void Transform::Refresh() const {
     const Quat q = localRotation;
     const Vec3 s = localScale, p = localPosition;
+    // The rotation's columns (what Quat::Rotate does to each axis), scaled.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     WorldCache local;
-    local.axisX = q.Rotate({s.x, 0, 0});
-    local.axisY = q.Rotate({0, s.y, 0});
-    local.axisZ = q.Rotate({0, 0, s.z});
+    local.axisX = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x;
+    local.axisY = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y;
+    local.axisZ = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z;
     local.position = p;
     local.rotation = q;
     local.lossyScale = s;
@@ -54,7 +58,7 @@ void Transform::Refresh() const {
         world_ = local;
     }
     ++world_.version;
-    stale_ = false;
+    world_.stale = false;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {

@@ -41,6 +41,24 @@ private:
 };
 
 class Transform {
+    // Local space to world space: the images of the local axes (rotated and scaled)
+    // and the world position, with the world rotation and scale. What a query
+    // reads (the flag, the position, the rotation) shares one cache line.
+    struct WorldCache {
+        Vec3 position;
+        bool stale = true;  // a local value here or above changed since the last refresh
+        Quat rotation;
+        Vec3 lossyScale{1, 1, 1};
+        uint64_t version = 0;
+        Vec3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1};
+    };
+    alignas(64) mutable WorldCache world_;
+    const WorldCache& World() const {
+        if (world_.stale) [[unlikely]]
+            Refresh();
+        return world_;
+    }
+
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
@@ -79,24 +97,9 @@ public:
     void Invalidate();
 
 private:
-    // Local space to world space: the columns are the images of the local axes
-    // (rotated and scaled), then the world position.
-    struct WorldCache {
-        Vec3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1};
-        Vec3 position;
-        Quat rotation;
-        Vec3 lossyScale{1, 1, 1};
-        uint64_t version = 0;
-    };
-    const WorldCache& World() const {
-        if (stale_) Refresh();
-        return world_;
-    }
     void Refresh() const;
 
     GameObject* owner_;
-    mutable bool stale_ = true;
-    mutable WorldCache world_;
 };
 
 template <class T>

@@ -106,8 +106,12 @@ private:
         int32_t next = kNone;
     };
     size_t Bucket(uint64_t cell) const {
-        uint64_t h = cell * 0x9E3779B97F4A7C15ull;  // spreads neighbouring cells apart
-        h ^= h >> 29;
+        // Every bit of every coordinate reaches the low bits, so that neighbouring
+        // cells spread over the buckets.
+        uint64_t h = cell;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
         return static_cast<size_t>(h) & (buckets_.size() - 1);
     }
 
