@@ -56,8 +56,10 @@ void BM_WorldQueryDeep(benchmark::State& state) {
     Chains chains;
     std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        for (size_t i = 0; i < chains.leaves.size(); ++i)
-            out[i] = {chains.leaves[i]->position(), chains.leaves[i]->rotation()};
+        for (size_t i = 0; i < chains.leaves.size(); ++i) {
+            const engine::Transform* t = chains.leaves[i];
+            out[i] = {t->position(), t->rotation()};
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
@@ -71,8 +73,10 @@ void BM_WorldQueryAfterRootMove(benchmark::State& state) {
     for (auto _ : state) {
         x = x == 0 ? 1.0f : 0.0f;
         for (engine::Transform* r : chains.roots) r->localPosition = {x, 0, 0};
-        for (size_t i = 0; i < chains.leaves.size(); ++i)
-            out[i] = {chains.leaves[i]->position(), chains.leaves[i]->rotation()};
+        for (size_t i = 0; i < chains.leaves.size(); ++i) {
+            const engine::Transform* t = chains.leaves[i];
+            out[i] = {t->position(), t->rotation()};
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
@@ -83,8 +87,10 @@ void BM_StoredValueRead(benchmark::State& state) {
     Chains chains;
     std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        for (size_t i = 0; i < chains.leaves.size(); ++i)
-            out[i] = {chains.leaves[i]->localPosition, chains.leaves[i]->localRotation};
+        for (size_t i = 0; i < chains.leaves.size(); ++i) {
+            const engine::Transform* t = chains.leaves[i];
+            out[i] = {t->localPosition, t->localRotation};
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);
@@ -108,7 +114,10 @@ void BM_StoredMatrixRead(benchmark::State& state) {
     }
     std::vector<Placement> out(kChains);
     for (auto _ : state) {
-        for (size_t i = 0; i < stored.size(); ++i) out[i] = {stored[i]->position, stored[i]->rotation};
+        for (size_t i = 0; i < stored.size(); ++i) {
+            const StoredWorld* w = stored[i];
+            out[i] = {w->position, w->rotation};
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kChains);

@@ -43,7 +43,7 @@ private:
 class Transform {
     // Local space to world space: the images of the local axes (rotated and scaled)
     // and the world position, with the world rotation and scale. What a query
-    // reads (the flag, the position, the rotation) shares one cache line.
+    // reads (the flag, the position, the rotation) sits together at the front.
     struct WorldCache {
         Vec3 position;
         bool stale = true;  // a local value here or above changed since the last refresh
@@ -52,10 +52,13 @@ class Transform {
         uint64_t version = 0;
         Vec3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1};
     };
-    alignas(64) mutable WorldCache world_;
+    mutable WorldCache world_;
     const WorldCache& World() const {
-        if (world_.stale) [[unlikely]]
+        if (world_.stale) [[unlikely]] {
             Refresh();
+            // Refresh leaves it fresh: a second query right after checks nothing.
+            if (world_.stale) __builtin_unreachable();
+        }
         return world_;
     }
 
