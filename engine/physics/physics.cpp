@@ -210,11 +210,11 @@ public:
         return slot;
     }
 
+    // Its pairs go with it: a pair whose places no longer hold its two registration
+    // numbers is never delivered, and the next step drops it.
     void Remove(uint32_t slot) {
         Proxy& p = proxies_[slot];
-        const uint64_t id = p.id;
         Unplace(slot);
-        std::erase_if(pairs_, [id](const Pair& k) { return k.first == id || k.second == id; });
         p.id = 0;
         p.collider = nullptr;
         p.go = nullptr;
@@ -224,7 +224,8 @@ public:
 
     bool Overlapping(uint64_t a, uint64_t b) const {
         const Pair key{std::min(a, b), std::max(a, b), 0, 0};
-        return std::binary_search(pairs_.begin(), pairs_.end(), key);
+        const auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key);
+        return it != pairs_.end() && *it == key && Registered(*it);
     }
     size_t size() const { return proxies_.size() - free_.size(); }
 
@@ -248,7 +249,7 @@ public:
         // Pairs between unchanged colliders stand; the changed ones look again.
         next_.clear();
         for (const Pair& k : pairs_)
-            if (!proxies_[k.firstProxy].changed && !proxies_[k.secondProxy].changed) next_.push_back(k);
+            if (Registered(k) && !proxies_[k.firstProxy].changed && !proxies_[k.secondProxy].changed) next_.push_back(k);
         found_.clear();
         for (uint32_t slot : changed_)
             if (proxies_[slot].live) Search(slot);
@@ -263,7 +264,8 @@ public:
         auto old = pairs_.begin(), now = next_.begin();
         while (old != pairs_.end() || now != next_.end()) {
             if (now == next_.end() || (old != pairs_.end() && *old < *now)) {
-                if (proxies_[old->firstProxy].live && proxies_[old->secondProxy].live) exits_.push_back(*old);
+                if (Registered(*old) && proxies_[old->firstProxy].live && proxies_[old->secondProxy].live)
+                    exits_.push_back(*old);
                 ++old;
             } else if (old == pairs_.end() || *now < *old) {
                 enters_.push_back(*now++);
@@ -288,6 +290,10 @@ public:
     }
 
 private:
+    bool Registered(const Pair& k) const {
+        return proxies_[k.firstProxy].id == k.first && proxies_[k.secondProxy].id == k.second;
+    }
+
     // Each collider's state for this step; the changed ones are listed.
     void Refresh() {
         changed_.clear();
@@ -428,14 +434,16 @@ private:
     // Every component of `self`'s object hears of `other`. Callbacks may change
     // anything, so each call first checks that both colliders are still registered
     // and the object still active; components added meanwhile hear from the next step.
+    // While `self` is registered its collider is alive and holds its object, and each
+    // component is held through its own call.
     void DeliverSide(Phase phase, uint32_t self, uint64_t selfId, uint32_t other, uint64_t otherId) {
         auto bothRegistered = [&] { return proxies_[self].id == selfId && proxies_[other].id == otherId; };
         if (!bothRegistered()) return;
-        const auto go = std::static_pointer_cast<GameObject>(proxies_[self].collider->gameObject().shared_from_this());
-        const size_t count = go->components().size();
-        for (size_t i = 0; i < count && i < go->components().size(); ++i) {
-            if (!bothRegistered() || go->IsDestroyed() || !go->activeInHierarchy()) return;
-            const std::shared_ptr<Component> comp = go->components()[i];
+        const GameObject& go = proxies_[self].collider->gameObject();
+        const size_t count = go.components().size();
+        for (size_t i = 0; i < count; ++i) {
+            if (!bothRegistered() || go.IsDestroyed() || !go.activeInHierarchy() || i >= go.components().size()) return;
+            const std::shared_ptr<Component> comp = go.components()[i];
             if (comp->IsDestroyed()) continue;
             Send(*comp, phase, *proxies_[other].collider);
         }
