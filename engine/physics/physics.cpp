@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -254,9 +255,9 @@ public:
         for (uint32_t slot : changed_)
             if (proxies_[slot].live) Search(slot);
         std::sort(found_.begin(), found_.end());
-        const size_t kept = next_.size();
-        next_.insert(next_.end(), found_.begin(), found_.end());
-        std::inplace_merge(next_.begin(), next_.begin() + static_cast<std::ptrdiff_t>(kept), next_.end());
+        merged_.clear();  // merged into a kept buffer: an in-place merge would take a fresh one
+        std::merge(next_.begin(), next_.end(), found_.begin(), found_.end(), std::back_inserter(merged_));
+        next_.swap(merged_);
         for (uint32_t slot : changed_) proxies_[slot].changed = false;
 
         // A pair with a party gone quiet is dropped without an exit.
@@ -453,7 +454,7 @@ private:
     std::vector<uint32_t> free_;       // places of removed colliders, for reuse
     std::vector<Pair> pairs_;          // as of the last step, sorted
     std::vector<uint32_t> changed_;    // this step's changed colliders, by place
-    std::vector<Pair> next_, found_;   // this step's pairs, and those newly tested
+    std::vector<Pair> next_, found_, merged_;  // this step's pairs, those newly tested, both
     std::vector<Pair> exits_, enters_, stays_;
     CellGrid grid_;
     std::vector<uint32_t> wide_;       // live colliders the grid does not hold
