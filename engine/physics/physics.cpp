@@ -290,7 +290,37 @@ public:
         }
     }
 
+    // The live solid colliders whose bounds meet `area` as of the last step, other
+    // than those on `ignore`: each one's world shape to `f`.
+    template <class F>
+    void ForEachSolid(const Bounds& area, const GameObject* ignore, F&& f) {
+        const uint32_t mark = NextMark();
+        auto consider = [&](uint32_t slot) {
+            Proxy& q = proxies_[slot];
+            if (q.mark == mark) return;
+            q.mark = mark;
+            if (!q.id || !q.live || q.trigger || q.go == ignore || !Overlaps(area, q.bounds)) return;
+            f(q.shape);
+        };
+        CellBox cells;
+        if (cell_ > 0 && CellsOf(ExtentOf(area), cell_, cells) && cells.count() <= 8 * kMostCellsPerCollider) {
+            ForEachCell(cells, [&](uint64_t cell) { grid_.ForEachIn(cell, consider); });
+            for (uint32_t slot : wide_) consider(slot);
+        } else {
+            for (uint32_t slot = 0; slot < proxies_.size(); ++slot) consider(slot);
+        }
+    }
+
 private:
+    // A new mark for a search, so that each collider is met once.
+    uint32_t NextMark() {
+        if (++searches_ == 0) {  // the marks wrapped round: none may look met
+            for (Proxy& q : proxies_) q.mark = 0;
+            searches_ = 1;
+        }
+        return searches_;
+    }
+
     bool Registered(const Pair& k) const {
         return proxies_[k.firstProxy].id == k.first && proxies_[k.secondProxy].id == k.second;
     }
@@ -331,11 +361,7 @@ private:
     void Search(uint32_t slot) {
         Proxy& p = proxies_[slot];
         if (OverlapsNothing(p.bounds)) return;
-        if (++searches_ == 0) {  // the marks wrapped round: none may look met
-            for (Proxy& q : proxies_) q.mark = 0;
-            searches_ = 1;
-        }
-        const uint32_t mark = searches_;
+        const uint32_t mark = NextMark();
         p.mark = mark;
         auto consider = [&](uint32_t other) {
             Proxy& q = proxies_[other];
@@ -531,6 +557,10 @@ void Physics::Remove(Collider2D& c) {
     impl_->world2.Remove(c.proxy_);
     c.physics_ = nullptr;
     c.registration_ = 0;
+}
+
+void Physics::SolidShapes(const Bounds3& area, const GameObject* ignore, std::vector<Shape3D>& out) {
+    impl_->world3.ForEachSolid(area, ignore, [&out](const Shape3D& s) { out.push_back(s); });
 }
 
 size_t Physics::colliderCount() const { return impl_->world3.size() + impl_->world2.size(); }
