@@ -2,7 +2,7 @@
 // same objects: 10,000 components whose Update does a trivial increment, run by
 // one Engine::Frame per iteration (BM_EngineFrame), against a plain loop that calls
 // Update on those very components from a vector (BM_ComponentUpdateFloor).
-// Goal: BM_EngineFrame within 3x BM_ComponentUpdateFloor.
+// Goal: BM_EngineFrame within 1.2x BM_ComponentUpdateFloor.
 //
 // BM_BareVirtualLoop is a reference only: 16-byte heap objects packed back to
 // back. The gap between it and the floor is the components' own size and place

@@ -1,13 +1,16 @@
-// Prefs against its floor: a read against a plain hash-map lookup of the same keys,
+// Prefs against its floor: a read against plain hash-map lookups of the same keys,
 // a write against a bare SQLite upsert of one row with the same durability (WAL,
-// synchronous=NORMAL, autocommit). Goals: a read within 2x the lookup, a write
-// within 1.5x the upsert.
+// synchronous=NORMAL, autocommit). The read takes its key as the game passes one,
+// a C string seen as a string_view; the floors look up a prebuilt std::string and
+// that same string_view (a map with a transparent hash), building no key either.
+// Goals: a read within 1.5x the string_view lookup, a write within 1.5x the upsert.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +22,7 @@ namespace {
 
 constexpr int kKeys = 100;
 
-// Names like the game's own keys ("levelCoins17"), each shorter than the small
-// string buffer, so the plain map's lookup allocates nothing either.
+// Names like the game's own keys ("levelCoins17").
 const std::vector<std::string>& Keys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
@@ -52,10 +54,10 @@ private:
     std::string path_;
 };
 
-void BM_UnorderedMapLookup(benchmark::State& state) {
+void BM_MapLookupPrebuiltString(benchmark::State& state) {
     std::unordered_map<std::string, int> map;
     for (int i = 0; i < kKeys; ++i) map.emplace(Keys()[static_cast<size_t>(i)], i);
-    const auto keys = KeyPointers();
+    const std::vector<std::string>& keys = Keys();
     size_t i = 0;
     for (auto _ : state) {
         auto it = map.find(keys[i]);
@@ -63,7 +65,25 @@ void BM_UnorderedMapLookup(benchmark::State& state) {
         i = i + 1 == keys.size() ? 0 : i + 1;
     }
 }
-BENCHMARK(BM_UnorderedMapLookup);
+BENCHMARK(BM_MapLookupPrebuiltString);
+
+struct ViewHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
+void BM_MapLookupStringView(benchmark::State& state) {
+    std::unordered_map<std::string, int, ViewHash, std::equal_to<>> map;
+    for (int i = 0; i < kKeys; ++i) map.emplace(Keys()[static_cast<size_t>(i)], i);
+    const auto keys = KeyPointers();
+    size_t i = 0;
+    for (auto _ : state) {
+        auto it = map.find(std::string_view(keys[i]));
+        benchmark::DoNotOptimize(it->second);
+        i = i + 1 == keys.size() ? 0 : i + 1;
+    }
+}
+BENCHMARK(BM_MapLookupStringView);
 
 void BM_PrefsRead(benchmark::State& state) {
     TempDir dir;

@@ -241,7 +241,12 @@ void GameManager::Update() {
     if (!timerIsRunning) return;
     if (timeRemaining > 0) {
         timeRemaining -= engine::Time::deltaTime();
-        if (timeText) timeText->SetText(TimeDisplay(timeRemaining));
+        // The label changes once a second; it is formatted only then.
+        const auto shown = TimeShown(timeRemaining);
+        if (timeText && shown != shownTime_) {
+            timeText->SetText(TimeDisplay(timeRemaining));
+            shownTime_ = shown;
+        }
         return;
     }
     // Out of time: the level waits for the player's choice on the continue panel.
@@ -253,10 +258,13 @@ void GameManager::Update() {
 
 // A frame longer than the time left plus one second takes the value below -1 s;
 // minutes and seconds then both turn negative and keep their two digits each.
-std::string GameManager::TimeDisplay(float seconds) {
+std::pair<int, int> GameManager::TimeShown(float seconds) {
     const float s = seconds + 1;
-    const int minutes = static_cast<int>(std::floor(s / 60));
-    const int secs = static_cast<int>(std::floor(std::fmod(s, 60.0f)));
+    return {static_cast<int>(std::floor(s / 60)), static_cast<int>(std::floor(std::fmod(s, 60.0f)))};
+}
+
+std::string GameManager::TimeDisplay(float seconds) {
+    const auto [minutes, secs] = TimeShown(seconds);
     return TwoDigits(minutes) + ":" + TwoDigits(secs);
 }
 

@@ -9,7 +9,9 @@
 // level is stored and the scene's loading screen loads "GamePlay" afresh.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -107,6 +109,9 @@ public:
     static std::string TimeDisplay(float seconds);
 
 private:
+    // The whole minutes and seconds that TimeDisplay shows for `seconds` left.
+    static std::pair<int, int> TimeShown(float seconds);
+    std::optional<std::pair<int, int>> shownTime_;  // on the countdown label, once set
     engine::Routine Wait_advert0();
     engine::Routine ViewTaskWait();
     // The stored level index, read at the moment of use.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/platform/platform.h"
@@ -11,6 +13,13 @@
 namespace sdk {
 
 namespace {
+
+// The ad worlds alive in the process, with their numbers; all on the main thread.
+std::vector<std::pair<const AdWorld*, uint64_t>>& LiveWorlds() {
+    static std::vector<std::pair<const AdWorld*, uint64_t>> live;
+    return live;
+}
+uint64_t lastWorldSerial = 0;
 
 constexpr std::array<const char*, 2> kNetworks{"mediation", "direct"};
 constexpr std::array<const char*, 6> kFormats{"interstitial", "rewarded", "rewardedinterstitial",
@@ -38,7 +47,8 @@ std::optional<AdFormat> ParseAdFormat(std::string_view s) { return ParseName<AdF
 std::optional<AdNotice> ParseAdNotice(std::string_view s) { return ParseName<AdNotice>(kNotices, s); }
 
 AdWorld::AdWorld(engine::Engine& engine, const nlohmann::json& ads, std::optional<int> storedNpa)
-    : engine_(engine), npa_(storedNpa.value_or(1)), alive_(std::make_shared<bool>(true)) {
+    : engine_(engine), npa_(storedNpa.value_or(1)), serial_(++lastWorldSerial) {
+    LiveWorlds().push_back({this, serial_});
     if (!ads.is_null() && !ads.is_object()) {
         engine::LogWarning("Ads: the run config's \"ads\" member is not an object; no ad fills");
     } else if (ads.is_object()) {
@@ -83,7 +93,7 @@ AdWorld::AdWorld(engine::Engine& engine, const nlohmann::json& ads, std::optiona
     PostTick();
 }
 
-AdWorld::~AdWorld() { *alive_ = false; }
+AdWorld::~AdWorld() { std::erase(LiveWorlds(), std::pair<const AdWorld*, uint64_t>{this, serial_}); }
 
 AdOverlay* AdWorld::Overlay() {
     if (!overlay()) return nullptr;
@@ -144,9 +154,12 @@ std::vector<AdDisplay> AdWorld::displays() const {
 void AdWorld::PostTick() {
     // One tick per frame: the tick runs while the frame drains its queue and posts
     // the next one, which the following frame drains.
-    engine_.Post([this, alive = std::weak_ptr<bool>(alive_)] {
-        auto lock = alive.lock();
-        if (!lock || !*lock) return;
+    // The tick carries only the world's address and number (so that posting it
+    // allocates nothing) and runs only while that very world is alive.
+    engine_.Post([this, serial = serial_] {
+        if (std::find(LiveWorlds().begin(), LiveWorlds().end(), std::pair<const AdWorld*, uint64_t>{this, serial}) ==
+            LiveWorlds().end())
+            return;
         Tick();
         PostTick();
     });

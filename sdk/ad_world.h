@@ -202,7 +202,7 @@ private:
     std::vector<Work> works_;
     uint64_t nextOrder_ = 0;
     std::deque<AdShownEntry> shown_;
-    std::shared_ptr<bool> alive_;  // the posted tick stops once the world is gone
+    uint64_t serial_;  // this world's number among those made in the process
 };
 
 // The ad world of the current engine, made on its first use from the run config

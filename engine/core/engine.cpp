@@ -75,12 +75,13 @@ void Engine::Frame(double realDelta) {
     keysDown_ = std::move(pendingKeys_);
     pendingKeys_.clear();
 
-    std::vector<std::function<void()>> work;
+    // The two queues trade places, so that neither gives up its storage.
     {
         std::lock_guard lock(postMutex_);
-        work.swap(posted_);
+        draining_.swap(posted_);
     }
-    for (auto& w : work) w();
+    for (auto& w : draining_) w();
+    draining_.clear();
     platform_->http.Poll();
 
     RunPhysicsSteps();
@@ -334,6 +335,7 @@ void Engine::DestroyNow(Object* target) {
             stack.push_back(child.get());
             hold.push_back(child);
             child->parent_ = nullptr;
+            child->transform_.Invalidate();
         }
         o->components_.clear();
         o->children_.clear();

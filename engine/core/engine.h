@@ -108,7 +108,7 @@ public:
 
     // Input: a key that goes down in the next frame; keys down in this frame.
     void PressKey(std::string name) { pendingKeys_.insert(std::move(name)); }
-    bool GetKeyDown(std::string_view name) const { return keysDown_.count(std::string(name)) > 0; }
+    bool GetKeyDown(std::string_view name) const { return keysDown_.count(name) > 0; }
     // Keys held down (the desktop window reports them as they go down and up).
     void SetKeyHeld(const std::string& name, bool held) {
         if (held)
@@ -116,7 +116,7 @@ public:
         else
             keysHeld_.erase(name);
     }
-    bool GetKey(std::string_view name) const { return keysHeld_.count(std::string(name)) > 0; }
+    bool GetKey(std::string_view name) const { return keysHeld_.count(name) > 0; }
     // Application focus: losing it also pauses the app, gaining it resumes.
     void SetFocus(bool focused);
     bool focused() const { return focused_; }
@@ -187,13 +187,14 @@ private:
     std::vector<Scheduled> scheduled_;
     std::vector<std::shared_ptr<Object>> pendingDestroy_;
 
-    std::set<std::string> pendingKeys_, keysDown_, keysHeld_;
+    std::set<std::string, std::less<>> pendingKeys_, keysDown_, keysHeld_;
     bool focused_ = true;
 
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::mutex postMutex_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> draining_;  // the queue of this frame, while it runs
 
 };
 

@@ -22,33 +22,57 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation : localRotation;
+void Transform::Invalidate() {
+    // A stale transform's whole subtree is stale already: its children were marked
+    // with it and can only be refreshed after it.
+    if (world_.stale) return;
+    world_.stale = true;
+    for (const auto& child : owner_->children()) child->transform().Invalidate();
 }
 
-Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? Scale(p->lossyScale(), localScale) : localScale;
+void Transform::Refresh() const {
+    const Quat q = localRotation;
+    const Vec3 s = localScale, p = localPosition;
+    // The rotation's columns (what Quat::Rotate does to each axis), scaled.
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+    const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    WorldCache local;
+    local.axisX = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * s.x;
+    local.axisY = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * s.y;
+    local.axisZ = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * s.z;
+    local.position = p;
+    local.rotation = q;
+    local.lossyScale = s;
+    if (const Transform* parentTransform = parent()) {
+        const WorldCache& up = parentTransform->World();
+        auto apply = [&up](Vec3 v) { return up.axisX * v.x + up.axisY * v.y + up.axisZ * v.z; };
+        world_.axisX = apply(local.axisX);
+        world_.axisY = apply(local.axisY);
+        world_.axisZ = apply(local.axisZ);
+        world_.position = apply(p) + up.position;
+        world_.rotation = up.rotation * q;
+        world_.lossyScale = Scale(up.lossyScale, s);
+    } else {
+        local.version = world_.version;
+        world_ = local;
+    }
+    ++world_.version;
+    world_.stale = false;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    Vec3 v = localPosition + localRotation.Rotate(Scale(localScale, local));
-    const Transform* p = parent();
-    return p ? p->TransformPoint(v) : v;
+    const WorldCache& w = World();
+    return w.axisX * local.x + w.axisY * local.y + w.axisZ * local.z + w.position;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Transform* p = parent();
     Vec3 v = p ? p->InverseTransformPoint(world) : world;
-    v = localRotation.Inverse().Rotate(v - localPosition);
-    auto safe = [](float a, float s) { return s != 0 ? a / s : 0.0f; };
-    return {safe(v.x, localScale.x), safe(v.y, localScale.y), safe(v.z, localScale.z)};
-}
-
-Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    v = localRotation.value().Inverse().Rotate(v - localPosition.value());
+    const Vec3 s = localScale;
+    auto safe = [](float a, float scale) { return scale != 0 ? a / scale : 0.0f; };
+    return {safe(v.x, s.x), safe(v.y, s.y), safe(v.z, s.z)};
 }
 
 void Transform::SetPosition(Vec3 world) {
@@ -90,6 +114,7 @@ Ref<GameObject> GameObject::Create(std::string name, GameObject* parent) {
 
 void GameObject::AttachChild(std::shared_ptr<GameObject> child) {
     child->parent_ = this;
+    child->transform_.Invalidate();
     child->scene_ = scene_;
     children_.push_back(std::move(child));
 }
@@ -122,6 +147,7 @@ void GameObject::SetParent(GameObject* parent) {
     const bool wasActive = activeInHierarchy_;
     Scene* scene = scene_;
     parent_ = nullptr;
+    transform_.Invalidate();
     if (parent) {
         parent->AttachChild(self);
     } else if (scene) {

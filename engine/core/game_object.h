@@ -3,6 +3,7 @@
 // parent), an optional UI rectangle, children and components.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,35 +20,97 @@ class GameObject;
 class Component;
 class Scene;
 
+class Transform;
+
+// A local value of a transform (position, rotation or scale). It reads as the value
+// itself; assigning it marks the world values of the transform and of everything
+// below it stale, so that queries recompute them once.
+template <class T>
+class LocalValue {
+public:
+    LocalValue(Transform& owner, T value) : owner_(&owner), value_(value) {}
+    LocalValue(const LocalValue&) = delete;
+    LocalValue& operator=(const T& v);
+    LocalValue& operator=(const LocalValue& o) { return *this = o.value_; }
+    operator const T&() const { return value_; }
+    const T& value() const { return value_; }
+
+private:
+    Transform* owner_;
+    T value_;
+};
+
 class Transform {
+    // Local space to world space: the images of the local axes (rotated and scaled)
+    // and the world position, with the world rotation and scale. What a query
+    // reads (the flag, the position, the rotation) sits together at the front.
+    struct WorldCache {
+        Vec3 position;
+        bool stale = true;  // a local value here or above changed since the last refresh
+        Quat rotation;
+        Vec3 lossyScale{1, 1, 1};
+        uint64_t version = 0;
+        Vec3 axisX{1, 0, 0}, axisY{0, 1, 0}, axisZ{0, 0, 1};
+    };
+    mutable WorldCache world_;
+    const WorldCache& World() const {
+        if (world_.stale) [[unlikely]] {
+            Refresh();
+            // Refresh leaves it fresh: a second query right after checks nothing.
+            if (world_.stale) __builtin_unreachable();
+        }
+        return world_;
+    }
+
 public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
-    Vec3 localPosition;
-    Quat localRotation;
-    Vec3 localScale{1, 1, 1};
+    LocalValue<Vec3> localPosition{*this, {}};
+    LocalValue<Quat> localRotation{*this, {}};
+    LocalValue<Vec3> localScale{*this, {1, 1, 1}};
 
-    Vec3 position() const;
+    // World values read a cache that a change of this transform or of any parent
+    // above it marks stale.
+    Vec3 position() const { return World().position; }
     void SetPosition(Vec3 world);
-    Quat rotation() const;
+    Quat rotation() const { return World().rotation; }
     void SetRotation(Quat world);
     Vec3 eulerAngles() const { return rotation().ToEuler(); }
     void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
-    Vec3 localEulerAngles() const { return localRotation.ToEuler(); }
+    Vec3 localEulerAngles() const { return localRotation.value().ToEuler(); }
     void SetLocalEulerAngles(Vec3 degrees) { localRotation = Quat::Euler(degrees); }
-    Vec3 lossyScale() const;
+    Vec3 lossyScale() const { return World().lossyScale; }
     // Turns by Euler angles about this object's own axes.
-    void Rotate(Vec3 degrees) { localRotation = localRotation * Quat::Euler(degrees); }
+    void Rotate(Vec3 degrees) { localRotation = localRotation.value() * Quat::Euler(degrees); }
 
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
+    // Counts the times the world values were recomputed: unchanged, nothing here or
+    // above moved, turned or rescaled since it was last read.
+    uint64_t worldVersion() const { return World().version; }
+
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
 
+    // Marks the world values of this transform and its subtree stale (a local value
+    // changed, or the parent did).
+    void Invalidate();
+
 private:
+    void Refresh() const;
+
     GameObject* owner_;
 };
+
+template <class T>
+LocalValue<T>& LocalValue<T>::operator=(const T& v) {
+    value_ = v;
+    owner_->Invalidate();
+    return *this;
+}
 
 // The rectangle of a UI object in the 1280 x 720 reference canvas: anchored in its
 // parent's rectangle, offset by `position`, of `size`, around `pivot`.

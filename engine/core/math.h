@@ -46,7 +46,8 @@ struct Quat {
     static Quat Euler(Vec3 degrees);  // Z, then X, then Y
     Vec3 ToEuler() const;             // degrees, each in [0, 360)
     Quat Inverse() const { return {-x, -y, -z, w}; }
-    Quat operator*(const Quat& o) const;
+    // Free, so that a value that reads as a Quat (a local rotation) composes too.
+    friend Quat operator*(const Quat& a, const Quat& b);
     Vec3 Rotate(Vec3 v) const;
     bool operator==(const Quat&) const = default;
 };
@@ -64,9 +65,9 @@ inline Quat Quat::AxisAngle(Vec3 axis, float degrees) {
     return {axis.x / len * s, axis.y / len * s, axis.z / len * s, std::cos(half)};
 }
 
-inline Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+inline Quat operator*(const Quat& a, const Quat& o) {
+    return {a.w * o.x + a.x * o.w + a.y * o.z - a.z * o.y, a.w * o.y - a.x * o.z + a.y * o.w + a.z * o.x,
+            a.w * o.z + a.x * o.y - a.y * o.x + a.z * o.w, a.w * o.w - a.x * o.x - a.y * o.y - a.z * o.z};
 }
 
 inline Vec3 Quat::Rotate(Vec3 v) const {

@@ -581,13 +581,17 @@ struct SceneLoader::Builder {
         for (auto it = t.begin(); it != t.end(); ++it) {
             const std::string& key = it.key();
             if (key == "position") {
-                ReadMember(*it, tr.localPosition, path, "transform", key);
+                Vec3 position = tr.localPosition;
+                ReadMember(*it, position, path, "transform", key);
+                tr.localPosition = position;
             } else if (key == "rotation") {
                 Vec3 euler;
                 ReadMember(*it, euler, path, "transform", key);
                 tr.localRotation = Quat::Euler(euler);
             } else if (key == "scale") {
-                ReadMember(*it, tr.localScale, path, "transform", key);
+                Vec3 scale = tr.localScale;
+                ReadMember(*it, scale, path, "transform", key);
+                tr.localScale = scale;
             } else {
                 Fault(path, "transform: unknown member " + Quote(key));
             }

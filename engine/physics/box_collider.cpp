@@ -22,4 +22,10 @@ Shape3D BoxCollider::WorldShape() const {
     return box;
 }
 
+bool BoxCollider::ShapeFieldsChanged() {
+    const bool changed = !(seen_.center == center && seen_.size == size);
+    seen_ = {center, size};
+    return changed;
+}
+
 }  // namespace engine

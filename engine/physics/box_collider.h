@@ -12,6 +12,12 @@ public:
     Vec3 size{1, 1, 1};
 
     Shape3D WorldShape() const override;
+    bool ShapeFieldsChanged() override;
+
+private:
+    struct {
+        Vec3 center, size;
+    } seen_{};  // the shaping fields at the last ShapeFieldsChanged
 };
 
 }  // namespace engine

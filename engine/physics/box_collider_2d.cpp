@@ -21,4 +21,10 @@ Shape2D BoxCollider2D::WorldShape() const {
     return p;
 }
 
+bool BoxCollider2D::ShapeFieldsChanged() {
+    const bool changed = !(seen_.offset == offset && seen_.size == size);
+    seen_ = {offset, size};
+    return changed;
+}
+
 }  // namespace engine

@@ -11,6 +11,12 @@ public:
     Vec2 size{1, 1};
 
     Shape2D WorldShape() const override;  // the four corners as a polygon
+    bool ShapeFieldsChanged() override;
+
+private:
+    struct {
+        Vec2 offset, size;
+    } seen_{};  // the shaping fields at the last ShapeFieldsChanged
 };
 
 }  // namespace engine

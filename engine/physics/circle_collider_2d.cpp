@@ -19,4 +19,10 @@ Shape2D CircleCollider2D::WorldShape() const {
     return Circle{f.ToWorld(offset), std::max(0.0f, radius) * scale};
 }
 
+bool CircleCollider2D::ShapeFieldsChanged() {
+    const bool changed = !(seen_.offset == offset && seen_.radius == radius);
+    seen_ = {offset, radius};
+    return changed;
+}
+
 }  // namespace engine

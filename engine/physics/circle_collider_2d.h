@@ -12,6 +12,13 @@ public:
     float radius = 0.5f;
 
     Shape2D WorldShape() const override;
+    bool ShapeFieldsChanged() override;
+
+private:
+    struct {
+        Vec2 offset;
+        float radius;
+    } seen_{};  // the shaping fields at the last ShapeFieldsChanged
 };
 
 }  // namespace engine

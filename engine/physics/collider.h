@@ -22,6 +22,9 @@ public:
 
     // The collider in world space: the transform's position, rotation and lossy scale applied.
     virtual Shape3D WorldShape() const = 0;
+    // Whether the collider's own shaping fields (center, size, ...) changed since the
+    // last call; the trigger world then recomputes the world shape it keeps.
+    virtual bool ShapeFieldsChanged() = 0;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -31,6 +34,7 @@ private:
     friend class Physics;
     Physics* physics_ = nullptr;  // the trigger world this collider is registered with
     uint64_t registration_ = 0;   // its registration number there; new at every registration
+    uint32_t proxy_ = 0;          // its place in that world's collider table
 };
 
 }  // namespace engine

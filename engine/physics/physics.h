@@ -18,6 +18,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "engine/physics/shapes.h"
 
 namespace engine {
 
@@ -45,6 +48,11 @@ public:
     void Remove(Collider& c);
     void Add(Collider2D& c);
     void Remove(Collider2D& c);
+
+    // Appends the world shapes of the solid (not trigger) 3D colliders whose bounds
+    // meet `area`, as of the last step, leaving out those on `ignore`: what a walker
+    // collides with. Found through the same grid as the triggers' pairs.
+    void SolidShapes(const Bounds3& area, const GameObject* ignore, std::vector<Shape3D>& out);
 
     size_t colliderCount() const;  // registered, both dimensions
     // Whether the pair overlapped at the last step (and is still registered).

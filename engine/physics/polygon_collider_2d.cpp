@@ -34,4 +34,11 @@ Shape2D PolygonCollider2D::WorldShape() const {
     return p;
 }
 
+bool PolygonCollider2D::ShapeFieldsChanged() {
+    if (seen_.offset == offset && seen_.points == points) return false;
+    seen_.offset = offset;
+    seen_.points = points;
+    return true;
+}
+
 }  // namespace engine

@@ -16,9 +16,16 @@ public:
     std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 
     Shape2D WorldShape() const override;
+    bool ShapeFieldsChanged() override;
     void OnEnable() override;
 
     static constexpr const char* kPointsFault = "points must form a convex polygon of at least 3 points";
+
+private:
+    struct {
+        Vec2 offset;
+        std::vector<Vec2> points;
+    } seen_{};  // the shaping fields at the last ShapeFieldsChanged
 };
 
 }  // namespace engine

@@ -20,4 +20,10 @@ Shape3D SphereCollider::WorldShape() const {
     return Sphere{t.TransformPoint(center), std::max(0.0f, radius) * scale};
 }
 
+bool SphereCollider::ShapeFieldsChanged() {
+    const bool changed = !(seen_.center == center && seen_.radius == radius);
+    seen_ = {center, radius};
+    return changed;
+}
+
 }  // namespace engine

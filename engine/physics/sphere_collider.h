@@ -12,6 +12,13 @@ public:
     float radius = 0.5f;
 
     Shape3D WorldShape() const override;
+    bool ShapeFieldsChanged() override;
+
+private:
+    struct {
+        Vec3 center;
+        float radius;
+    } seen_{};  // the shaping fields at the last ShapeFieldsChanged
 };
 
 }  // namespace engine

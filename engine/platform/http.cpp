@@ -265,12 +265,14 @@ void Http::Poll() {
 
     // Local reads and failures known at request time. Requests made while this runs
     // (by nothing here) would wait for the next poll.
-    std::deque<HttpRequestRef> local;
-    local.swap(impl_->local);
-    for (auto& r : local) {
-        if (r->error_.empty()) ReadLocal(*r, r->body_, r->error_);
-        if (!r->error_.empty()) r->body_.clear();
-        complete(*r);
+    if (!impl_->local.empty()) {
+        std::deque<HttpRequestRef> local;
+        local.swap(impl_->local);
+        for (auto& r : local) {
+            if (r->error_.empty()) ReadLocal(*r, r->body_, r->error_);
+            if (!r->error_.empty()) r->body_.clear();
+            complete(*r);
+        }
     }
 
     if (!impl_->multi || impl_->transfers.empty()) return;

@@ -1,8 +1,11 @@
 // Transforms: world position, rotation and scale through nested, rotated and scaled
-// parents; setting world values under a parent; Euler angles to rotations and back.
+// parents; setting world values under a parent; the cache of world values that
+// changes above an object mark stale; Euler angles to rotations and back.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -120,6 +123,117 @@ TEST(TransformParent, SetParentKeepsLocalValues) {
     ExpectNear(child->transform().localPosition, {1, 0, 0});
     ExpectNear(child->transform().position(), {1, 2, 1});
     EXPECT_EQ(child->Path(), "L0/C");
+}
+
+// --- The world cache ---------------------------------------------------------------
+
+// World values worked out afresh from the local ones, walking up the parents.
+Vec3 WalkPoint(const engine::Transform& t, Vec3 local) {
+    const Vec3 v = t.localPosition.value() + t.localRotation.value().Rotate(engine::Scale(t.localScale, local));
+    return t.parent() ? WalkPoint(*t.parent(), v) : v;
+}
+Quat WalkRotation(const engine::Transform& t) {
+    return t.parent() ? WalkRotation(*t.parent()) * t.localRotation : t.localRotation.value();
+}
+Vec3 WalkScale(const engine::Transform& t) {
+    return t.parent() ? engine::Scale(WalkScale(*t.parent()), t.localScale) : t.localScale.value();
+}
+
+// Every object's cached world values against the walked ones.
+void ExpectCacheMatchesWalk(const std::vector<Ref<GameObject>>& objects) {
+    for (const auto& o : objects) {
+        SCOPED_TRACE(o->Path());
+        const engine::Transform& t = o->transform();
+        ExpectNear(t.position(), WalkPoint(t, {}));
+        ExpectSameRotation(t.rotation(), WalkRotation(t));
+        ExpectNear(t.lossyScale(), WalkScale(t));
+        ExpectNear(t.TransformPoint({1, -2, 0.5f}), WalkPoint(t, {1, -2, 0.5f}));
+    }
+}
+
+struct CacheEdit {
+    const char* name;
+    std::function<void(Chain&)> apply;  // on a chain of four, whose values were all read first
+    friend void PrintTo(const CacheEdit& e, std::ostream* os) { *os << e.name; }
+};
+
+const CacheEdit kCacheEdits[] = {
+    {"RootMoved", [](Chain& c) { c.objects[0]->transform().localPosition = {4, -1, 2}; }},
+    {"RootMovedInTheWorld", [](Chain& c) { c.objects[0]->transform().SetPosition({-3, 0, 9}); }},
+    {"RootTurned", [](Chain& c) { c.objects[0]->transform().SetLocalEulerAngles({0, 0, 90}); }},
+    {"RootRotatedAboutItsAxes", [](Chain& c) { c.objects[0]->transform().Rotate({30, 0, 0}); }},
+    {"RootScaled", [](Chain& c) { c.objects[0]->transform().localScale = {2, 0.5f, 3}; }},
+    {"MiddleTurnedInTheWorld", [](Chain& c) { c.objects[1]->transform().SetRotation(Quat::Euler({0, 45, 10})); }},
+    {"MiddleScaled", [](Chain& c) { c.objects[2]->transform().localScale = {-1, 2, 1}; }},
+    {"LeafMoved", [](Chain& c) { c.objects[3]->transform().SetPosition({1, 1, 1}); }},
+    {"TwoLevelsChangedOneAfterTheOther",
+     [](Chain& c) {
+         c.objects[2]->transform().localPosition = {0, 3, 0};
+         c.objects[0]->transform().SetLocalEulerAngles({10, 20, 30});
+     }},
+    {"LocalValueCopiedFromAnother",
+     [](Chain& c) { c.objects[1]->transform().localRotation = c.objects[3]->transform().localRotation; }},
+};
+
+class WorldCache : public testing::TestWithParam<CacheEdit> {};
+
+TEST_P(WorldCache, ChangesAnywhereAboveReachEveryCachedValueBelow) {
+    Chain chain(std::vector<Link>{{{1, 2, 3}, {0, 90, 0}, {2, 2, 2}},
+                                  {{1, 0, 0}, {0, 0, 90}, {1, 2, 1}},
+                                  {{0, 1, 0}, {90, 0, 0}},
+                                  {{0, 0, 2}, {0, 30, 0}, {1, 1, 3}}});
+    ExpectCacheMatchesWalk(chain.objects);  // every value is cached now
+    std::vector<uint64_t> before;
+    for (const auto& o : chain.objects) before.push_back(o->transform().worldVersion());
+    GetParam().apply(chain);
+    ExpectCacheMatchesWalk(chain.objects);
+    EXPECT_NE(chain.last().worldVersion(), before.back()) << "the last object lies below every edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WorldCache, testing::ValuesIn(kCacheEdits),
+                         [](const testing::TestParamInfo<CacheEdit>& info) { return std::string(info.param.name); });
+
+TEST(WorldCacheVersion, StaysWhileNothingAboveChangesAndLeavesSiblingsAlone) {
+    Chain chain(std::vector<Link>{{{1, 0, 0}}, {{0, 1, 0}}});
+    auto sibling = GameObject::Create("Sibling", chain.objects[0].Get());
+    const engine::Transform& child = chain.last();
+    const uint64_t version = child.worldVersion();
+    EXPECT_EQ(child.worldVersion(), version);
+    sibling->transform().localPosition = {5, 5, 5};
+    EXPECT_EQ(child.worldVersion(), version) << "a sibling's move is not this object's";
+    ExpectNear(sibling->transform().position(), {6, 5, 5});
+    chain.objects[0]->transform().localPosition = {2, 0, 0};
+    EXPECT_NE(child.worldVersion(), version);
+    ExpectNear(child.position(), {2, 1, 0});
+}
+
+// A moved object follows its new parent, and no longer its old one.
+TEST(WorldCacheParent, ReparentedObjectsFollowTheirNewParent) {
+    engine::Engine eng;
+    auto oldParent = GameObject::Create("Old");
+    auto newParent = GameObject::Create("New");
+    oldParent->transform().localPosition = {10, 0, 0};
+    newParent->transform().localPosition = {0, 10, 0};
+    newParent->transform().SetLocalEulerAngles({0, 0, 90});
+    auto child = GameObject::Create("Child", oldParent.Get());
+    auto grandchild = GameObject::Create("Grandchild", child.Get());
+    child->transform().localPosition = {1, 0, 0};
+    grandchild->transform().localPosition = {1, 0, 0};
+    ExpectNear(grandchild->transform().position(), {12, 0, 0});
+
+    child->SetParent(newParent.Get());
+    ExpectNear(child->transform().position(), {0, 11, 0});
+    ExpectNear(grandchild->transform().position(), {0, 12, 0});
+    ExpectSameRotation(grandchild->transform().rotation(), Quat::Euler({0, 0, 90}));
+
+    oldParent->transform().localPosition = {-50, 0, 0};
+    ExpectNear(grandchild->transform().position(), {0, 12, 0});
+    newParent->transform().localPosition = {0, 20, 0};
+    ExpectNear(grandchild->transform().position(), {0, 22, 0});
+
+    child->SetParent(nullptr);  // a root again: its local values are its world ones
+    ExpectNear(grandchild->transform().position(), {2, 0, 0});
+    ExpectSameRotation(grandchild->transform().rotation(), Quat{});
 }
 
 // --- Euler angles -----------------------------------------------------------------

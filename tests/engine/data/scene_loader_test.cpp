@@ -248,8 +248,9 @@ TEST_F(GoodScene, ObjectsHierarchyAndTransforms) {
     EXPECT_EQ(special.transform().localPosition, (engine::Vec3{1, 2, 3}));
     EXPECT_EQ(special.transform().localScale, (engine::Vec3{2, 2, 2}));
     const engine::Quat expected = engine::Quat::Euler({0, 90, 0});
-    EXPECT_FLOAT_EQ(special.transform().localRotation.y, expected.y);
-    EXPECT_FLOAT_EQ(special.transform().localRotation.w, expected.w);
+    const engine::Quat rotation = special.transform().localRotation;
+    EXPECT_FLOAT_EQ(rotation.y, expected.y);
+    EXPECT_FLOAT_EQ(rotation.w, expected.w);
     EXPECT_EQ(Object("Canvas").tag(), "Untagged");
 
     // Sibling names may repeat; a path finds the first.
