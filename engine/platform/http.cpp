@@ -91,6 +91,7 @@ struct Transfer {
 
 struct Http::Impl {
     CURLM* multi = nullptr;
+    bool multiFailed = false;  // the transfer engine could not be started (said once)
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
     std::deque<HttpRequestRef> local;  // file reads and immediate failures, finished at the next poll
 
@@ -133,10 +134,20 @@ std::string StatusError(long status, const std::string& statusLine) {
 
 }  // namespace
 
-Http::Http() : impl_(std::make_unique<Impl>()) {
+// The transfer engine (and the TLS library behind it, costly to start) waits for
+// the first download, so a run that downloads nothing never starts it.
+Http::Http() : impl_(std::make_unique<Impl>()) {}
+
+bool Http::StartTransferEngine() {
+    if (impl_->multi) return true;
+    if (impl_->multiFailed) return false;
     EnsureCurlGlobal();
     impl_->multi = curl_multi_init();
-    if (!impl_->multi) LogError("Http: the transfer engine could not be started; every download will fail");
+    if (!impl_->multi) {
+        impl_->multiFailed = true;
+        LogError("Http: the transfer engine could not be started; every download will fail");
+    }
+    return impl_->multi != nullptr;
 }
 
 Http::~Http() {
@@ -170,7 +181,7 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
         impl_->local.push_back(r);
         return r;
     }
-    CURL* easy = impl_->multi ? curl_easy_init() : nullptr;
+    CURL* easy = StartTransferEngine() ? curl_easy_init() : nullptr;
     if (!easy) {
         r->error_ = "Unable to start the download";
         impl_->local.push_back(r);

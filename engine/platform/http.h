@@ -73,6 +73,7 @@ public:
 
 private:
     struct Impl;
+    bool StartTransferEngine();  // on the first download; false when it cannot start
     std::unique_ptr<Impl> impl_;
 };
 

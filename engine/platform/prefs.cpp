@@ -37,6 +37,16 @@ bool Exec(sqlite3* db, const char* sql, std::string& why) {
 
 // `PRAGMA quick_check` answers a single "ok" row for a sound file and one row per
 // fault otherwise.
+// Pages in the main file: 0 for a file just made.
+int PageCount(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int pages = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return pages;
+}
+
 bool QuickCheck(sqlite3* db, std::string& why) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
@@ -166,8 +176,12 @@ bool Prefs::Open(const std::string& file, Access access, std::string& why) {
     }
     // WAL with synchronous=NORMAL: each commit is one append to the log, durable when
     // the app crashes or is killed; Save() moves the log into the main file.
-    if (!Exec(db_, "PRAGMA journal_mode=WAL", why) || !Exec(db_, "PRAGMA synchronous=NORMAL", why) ||
-        !Exec(db_, kSchema, why)) {
+    // A new, empty file holds nothing to lose: it is made without waiting for the
+    // disk (as a commit in the log does not wait either), which saves a run that
+    // starts from nothing its handful of syncs.
+    const bool empty = PageCount(db_) == 0;
+    if ((empty && !Exec(db_, "PRAGMA synchronous=OFF", why)) || !Exec(db_, "PRAGMA journal_mode=WAL", why) ||
+        !Exec(db_, kSchema, why) || !Exec(db_, "PRAGMA synchronous=NORMAL", why)) {
         Close();
         return false;
     }
