@@ -386,7 +386,7 @@ struct Reader {
                             const float j = v[i * 4 + k];
                             if (j < 0 || j >= static_cast<float>(std::min<size_t>(jointLimit[mi], 65536)) || j != std::floor(j))
                                 return Fail(where + " JOINTS_0: vertex " + std::to_string(i) + " names joint " +
-                                            std::to_string(j) + ", beyond its skin");  // any float, NaN too
+                                            std::to_string(j) + ", beyond its skin");  // any float, however large
                             prim.joints[i][k] = static_cast<uint16_t>(j);
                             prim.weights[i][k] = w[i * 4 + k];
                         }

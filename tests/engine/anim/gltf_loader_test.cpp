@@ -2,6 +2,8 @@
 // clear fault naming what is wrong, none a crash.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 
@@ -103,6 +105,15 @@ TEST(GltfLoader, DamagedFilesAreClearFaults) {
          [] { return Edited([](GlbBuilder& g) { g.doc["skins"][0]["joints"] = {1, 40}; }); }, "joint node 40"},
         {"vertex joint beyond its skin",
          [] { return Edited([](GlbBuilder& g) { g.doc["skins"][0]["joints"] = {1}; }); }, "beyond its skin"},
+        {"vertex joint far beyond any integer",
+         [] {
+             return Edited([](GlbBuilder& g) {
+                 auto& attributes = g.doc["meshes"][0]["primitives"][0]["attributes"];
+                 const size_t vertices = g.doc["accessors"][attributes["POSITION"].get<int>()]["count"].get<size_t>();
+                 attributes["JOINTS_0"] = g.Floats(std::vector<float>(vertices * 4, 1e30f), "VEC4", 4);
+             });
+         },
+         "beyond its skin"},
         {"too few inverse bind matrices",
          [] { return Edited([](GlbBuilder& g) { g.doc["skins"][0]["joints"] = {1, 2, 0}; }); }, ""},
         {"child out of range",
