@@ -138,7 +138,8 @@ TEST(SceneWorld, TheMenuHasACameraOnItsBabyInARoom) {
     GameObject* baby = scene->Find("MenuBaby");
     ASSERT_NE(baby, nullptr);
     EXPECT_TRUE(Looks(*baby));
-    EXPECT_TRUE(Looks(*scene->Find("Nursery/Crib")));
+    ASSERT_NE(scene->Find("MenuBaby/Cot"), nullptr);
+    EXPECT_TRUE(Looks(*scene->Find("MenuBaby/Cot")));  // she stands in her cot
     GameObject* cam = scene->Find("Menu Camera");
     ASSERT_NE(cam, nullptr);
     ASSERT_NE(cam->GetComponent<engine::Camera>(), nullptr);
