@@ -27,6 +27,8 @@ public:
     // anew). Null when failed or when no model is named yet.
     const anim::Model* Load();
     const anim::Model* GetModel() const { return data_.get(); }
+    // The same model, shared (the renderer keeps its GPU copy for as long as it lives).
+    std::shared_ptr<const anim::Model> SharedModel() const { return data_; }
     // The joint of `node`, or -1 for the whole model.
     int nodeJoint() const { return nodeJoint_; }
     // Whether the mesh instances at `joint` are shown: all of them, or those at `node` and below.

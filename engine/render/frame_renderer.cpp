@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/glyph_atlas.h"
@@ -93,6 +94,7 @@ struct FrameRenderer::Impl {
     const TypeInfo* sliderType = &Slider::StaticType();
     const TypeInfo* buttonType = &Button::StaticType();
     const TypeInfo* meshType = &MeshShape::StaticType();
+    const TypeInfo* modelType = &ModelRenderer::StaticType();
 
     bool Start();
     void DropTargets();
@@ -299,6 +301,8 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
         const TypeInfo* type = &c->Type();
         if (type == meshType) {
             if (drawWorld) world->Add(static_cast<const MeshShape&>(*c), placement);
+        } else if (type == modelType) {
+            if (drawWorld) world->Add(static_cast<ModelRenderer&>(*c), placement);
         } else if (type == buttonType) {
             const auto& b = static_cast<const Button&>(*c);
             const Image* target = b.targetGraphic.Live();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/ui/environment.h"
 #include "engine/ui/mesh_shape.h"
 
@@ -208,10 +209,17 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
     shadowPass_ = device_.MakePass({{}, shadowMap_}, error);
     if (!shadowPass_) return;
     instanceBuffer_ = device_.MakeBuffer({gpu::BufferKind::Vertex, nullptr, 64 * sizeof(Instance), true});
+    models_ = std::make_unique<ModelDrawer>(device_, error);
+    if (!error.empty()) return;
+    failedModel_.shape = ShapeKind::Box;
+    failedModel_.size = {0.25f, 0.25f, 0.25f};
+    failedModel_.center = {0, 0.125f, 0};
+    failedModel_.color = {1, 0, 1, 1};
     error.clear();
 }
 
 WorldRenderer::~WorldRenderer() {
+    models_.reset();
     device_.Destroy(instanceBuffer_);
     device_.Destroy(shadowPass_);
     device_.Destroy(shadowMap_);
@@ -239,6 +247,11 @@ void WorldRenderer::Begin(const CameraView& view, const Environment* env) {
     listOf_.clear();
     drawn_ = triangles_ = 0;
     FitShadow();
+    if (models_) models_->Begin(view_, {sunFrame_.Inverse(), shadowCentre_, shadowRadius_, shadowDepth_});
+}
+
+void WorldRenderer::Add(ModelRenderer& model, const Placement& placement) {
+    if (models_ && !models_->Add(model, placement) && model.failed) Add(failedModel_, placement);
 }
 
 void WorldRenderer::Add(const MeshShape& shape, const Placement& placement) {
@@ -397,11 +410,11 @@ void WorldRenderer::DrawShadows() {
         device_.SetUniform(0, shadowMatrix_.data(), 16);
         DrawList(shadowItems_, items_.size(), true);
     }
+    if (models_) models_->DrawShadows(shadowMatrix_);
     device_.EndPass();
 }
 
 void WorldRenderer::Draw() {
-    if (items_.empty()) return;
     const Vec3 eye = view_.position();
     const float camera[3] = {eye.x, eye.y, eye.z};
     const float toSun[3] = {toSun_.x, toSun_.y, toSun_.z};
@@ -422,7 +435,21 @@ void WorldRenderer::Draw() {
         device_.SetUniform(uCamera, camera, 3);
         device_.SetUniform(uTexel, &texel, 1);
     }
-    DrawList(items_, 0, false);
+    if (!items_.empty()) DrawList(items_, 0, false);
+    WorldLight light;
+    light.viewProj = viewProj_;
+    light.shadow = shadowMatrix_;
+    light.shadowOffset = offset;
+    light.texel = texel;
+    std::memcpy(light.toSun, toSun, sizeof toSun);
+    std::memcpy(light.sunColour, sunColour_, sizeof sunColour_);
+    std::memcpy(light.sky, sky_, sizeof sky_);
+    std::memcpy(light.ground, ground_, sizeof ground_);
+    std::memcpy(light.fogColour, fogColour_, sizeof fogColour_);
+    std::memcpy(light.camera, camera, sizeof camera);
+    std::memcpy(light.fog, fog_, sizeof fog_);
+    light.shadowMap = shadowMap_;
+    if (models_) models_->Draw(light);
 }
 
 }  // namespace engine::render

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,13 @@
 #include "engine/render/gpu/device.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh_library.h"
+#include "engine/render/model_drawer.h"
+#include "engine/ui/mesh_shape.h"
 
 namespace engine {
 class Environment;
 class MeshShape;
+class ModelRenderer;
 }  // namespace engine
 
 namespace engine::render {
@@ -49,6 +53,8 @@ public:
     void Begin(const CameraView& view, const Environment* environment);
     // Adds one shape placed as given.
     void Add(const MeshShape& shape, const Placement& placement);
+    // Adds what a ModelRenderer shows (see ModelDrawer); one that failed is a small magenta box.
+    void Add(ModelRenderer& model, const Placement& placement);
     // Draws the shadow map (its own pass); call before the main pass begins.
     void DrawShadows();
     // Draws the world into the current pass, whose depth buffer is clear.
@@ -58,9 +64,9 @@ public:
     // x, y, z and a shaded r, g, b (the benchmark's floor draws them in one call).
     void PlacedTriangles(std::vector<float>& out) const;
 
-    int shapesDrawn() const { return drawn_; }
+    int shapesDrawn() const { return drawn_ + (models_ ? models_->primitivesDrawn() : 0); }
     const Mat4& viewProjection() const { return viewProj_; }
-    int triangles() const { return triangles_; }
+    int triangles() const { return triangles_ + (models_ ? models_->triangles() : 0); }
     MeshLibrary& meshes() { return meshes_; }
 
     // One instance: the model matrix's first three rows and the colour.
@@ -107,6 +113,8 @@ private:
     std::vector<uint8_t> listOf_;
     std::vector<Item> items_, shadowItems_;
     std::vector<Instance> ordered_;
+    std::unique_ptr<ModelDrawer> models_;
+    MeshShape failedModel_;  // what a model that cannot be shown is drawn as
     int drawn_ = 0, triangles_ = 0;
 };
 

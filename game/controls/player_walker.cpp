@@ -27,16 +27,18 @@ void PlayerWalker::reflect(engine::Reflection<PlayerWalker>& r) {
         .field("turnSpeed", &PlayerWalker::turnSpeed)
         .field("areaLimit", &PlayerWalker::areaLimit)
         .field("walkBool", &PlayerWalker::walkBool)
+        .field("speedFloat", &PlayerWalker::speedFloat)
         .field("car", &PlayerWalker::car)
         .field("walking", &PlayerWalker::walking)
         .check(&CheckData);
 }
 
-void PlayerWalker::SetWalking(bool on) {
+void PlayerWalker::SetWalking(bool on, float metresPerSecond) {
+    auto* animator = GetComponent<engine::Animator>();
+    if (animator && !speedFloat.empty()) animator->SetFloat(speedFloat, metresPerSecond);
     if (walking == on) return;
     walking = on;
-    if (walkBool.empty()) return;
-    if (auto* animator = GetComponent<engine::Animator>()) animator->SetBool(walkBool, on);
+    if (animator && !walkBool.empty()) animator->SetBool(walkBool, on);
 }
 
 void PlayerWalker::Update() {
@@ -57,17 +59,19 @@ void PlayerWalker::Update() {
     const engine::Vec3 dir{input.x, 0, input.y};
 
     engine::Transform& t = transform();
-    engine::Vec3 p = t.position() + dir * (speed * dt);
+    const engine::Vec3 from = t.position();
+    engine::Vec3 p = from + dir * (speed * dt);
     if (areaLimit > 0) {
         p.x = std::clamp(p.x, -areaLimit, areaLimit);
         p.z = std::clamp(p.z, -areaLimit, areaLimit);
     }
     t.SetPosition(p);
-    const float from = heading::OfRotation(t.rotation());
-    const float to = heading::Of(dir);
-    const float yaw = turnSpeed > 0 ? heading::TurnTowards(from, to, turnSpeed * dt) : to;
+    const float fromYaw = heading::OfRotation(t.rotation());
+    const float toYaw = heading::Of(dir);
+    const float yaw = turnSpeed > 0 ? heading::TurnTowards(fromYaw, toYaw, turnSpeed * dt) : toYaw;
     t.SetRotation(engine::Quat::Euler({0, yaw, 0}));
-    SetWalking(true);
+    // Held at the area's edge she moves slower than she tries to, or not at all.
+    SetWalking(true, engine::Length(p - from) / dt);
 }
 
 }  // namespace game

@@ -2,7 +2,8 @@
 // along +z and -z of the world, right and left along +x and -x (the follow
 // camera looks along +z), at `speed`, both at once on the diagonal at the same
 // speed. She turns to face where she goes, at most `turnSpeed` degrees a second,
-// and her animator's `walkBool` is true while she walks. She walks only while
+// and her animator's `walkBool` is true while she walks; its `speedFloat` is the
+// speed she moved at in the last frame (0 standing), which picks idle, walk or run. She walks only while
 // her object is active and `car` is not being driven.
 #pragma once
 
@@ -20,6 +21,7 @@ public:
     float turnSpeed = 720;          // degrees per second; 0 faces the new way at once
     float areaLimit = 0;            // she stays within |x|, |z| <= this; 0: anywhere
     std::string walkBool = "Walk";  // animator bool set while she walks; empty: none
+    std::string speedFloat = "Speed";  // animator float: her speed in m/s; empty: none
     engine::Ref<CarDriver> car;     // while it is driven she does not walk
     bool walking = false;           // runtime: she moved in the last frame
 
@@ -27,7 +29,7 @@ public:
     void OnDisable() override { SetWalking(false); }
 
 private:
-    void SetWalking(bool on);
+    void SetWalking(bool on, float metresPerSecond = 0);
 };
 
 }  // namespace game

@@ -392,6 +392,14 @@ void Device::SetUniformInt(int slot, int value) {
     glUniform1i(s.uniforms[static_cast<size_t>(slot)], value);
 }
 
+void Device::SetUniformMatrices(int slot, const float* values, int count) {
+    assert(current_ != 0);
+    const ShaderRes& s = shaders_[pipelines_[current_ - 1].desc.shader.id - 1];
+    if (count <= 0 || slot < 0 || slot >= static_cast<int>(s.uniforms.size()) || s.uniforms[static_cast<size_t>(slot)] < 0)
+        return;
+    glUniformMatrix4fv(s.uniforms[static_cast<size_t>(slot)], count, GL_FALSE, values);
+}
+
 void Device::Draw(int first, int count, int instances) {
     if (count <= 0 || instances <= 0) return;
     const PipelineDesc& d = pipelines_[current_ - 1].desc;

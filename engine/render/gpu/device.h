@@ -139,6 +139,8 @@ public:
     void ApplyBindings(const Bindings& b);
     void SetUniform(int slot, const float* values, int count);  // 1, 2, 3, 4 or 16 floats
     void SetUniformInt(int slot, int value);
+    // An array of `count` 4 x 4 matrices (16 floats each), from element 0.
+    void SetUniformMatrices(int slot, const float* values, int count);
     void Draw(int first, int count, int instances = 1);
     void EndPass();
 

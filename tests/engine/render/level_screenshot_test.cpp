@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/core/engine.h"
 #include "engine/data/scene_loader.h"
+#include "engine/render/camera_view.h"
 #include "engine/render/pointer.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/ui_layout.h"
+#include "engine/ui/camera.h"
 
 namespace {
 
@@ -107,6 +110,52 @@ TEST_F(LevelScreenshotTest, TheCompletePanelDarkensTheWorldAndShowsItsButtons) {
     const auto next = RectOf("Canvas/LevelCompleted/NextButton");
     EXPECT_TRUE(IsButtonBlue(frame->Pixel(static_cast<int>(next.x) + 4, static_cast<int>(next.y) + 4)));
     EXPECT_FALSE(IsButtonBlue(frame->Pixel(static_cast<int>(next.x) - 4, static_cast<int>(next.y) + 4)));
+}
+
+// Where a joint of an object's model stands in the world this frame.
+engine::Vec3 JointAt(engine::GameObject& go, const char* joint) {
+    auto* r = go.GetComponent<engine::ModelRenderer>();
+    EXPECT_NE(r, nullptr) << go.Path();
+    if (!r || !r->GetModel()) return {};
+    const int j = r->GetModel()->skeleton.Find(joint);
+    EXPECT_GE(j, 0) << joint;
+    return go.transform().TransformPoint(r->ModelMatrices()[static_cast<size_t>(j)].Translation());
+}
+
+TEST_F(LevelScreenshotTest, TheOpeningViewShowsTheMothersHeadAboveHerBodyAndTheBabyInHerArms) {
+    ASSERT_TRUE(Obj("Canvas/InstructionsPanel").activeInHierarchy());
+    engine::GameObject& mother = Obj("Player");
+    engine::GameObject& baby = Obj("Player/Baby/Model");
+    const engine::Vec3 head = JointAt(mother, "head"), hips = JointAt(mother, "hips");
+    const engine::Vec3 babyMiddle = JointAt(baby, "spine");
+    // In her arms: both hands hold the baby.
+    for (const char* hand : {"hand.L", "hand.R"}) {
+        const float reach = engine::Length(JointAt(mother, hand) - babyMiddle);
+        EXPECT_LT(reach, 0.3f) << hand << " is " << reach << " m from the baby";
+    }
+    const engine::render::CameraView view(*engine::Camera::main());
+    const auto pixelOf = [&](engine::Vec3 p) {
+        const engine::Vec2 c = view.ToCanvas(view.ToView(p));
+        return std::pair{static_cast<int>(c.x), static_cast<int>(c.y)};
+    };
+    const auto [headX, headY] = pixelOf(head);
+    const auto [hipsX, hipsY] = pixelOf(hips);
+    const auto [babyX, babyY] = pixelOf(babyMiddle);
+    EXPECT_LT(headY + 10, hipsY) << "her head is drawn above her body";
+    EXPECT_NEAR(headX, hipsX, 10) << "she stands upright";
+    EXPECT_LT(hipsY - babyY, hipsY - headY) << "the baby is held below her head";
+    EXPECT_GT(hipsY, babyY) << "and above her hips";
+
+    frame->Draw(*eng);
+    const Rgb withHead = frame->Pixel(headX, headY), withHips = frame->Pixel(hipsX, hipsY),
+              withBaby = frame->Pixel(babyX, babyY);
+    // The same view without the two models: what was drawn at those points was theirs.
+    mother.GetComponent<engine::ModelRenderer>()->SetEnabled(false);
+    baby.GetComponent<engine::ModelRenderer>()->SetEnabled(false);
+    frame->Draw(*eng);
+    EXPECT_NE(frame->Pixel(headX, headY), withHead);
+    EXPECT_NE(frame->Pixel(hipsX, hipsY), withHips);
+    EXPECT_NE(frame->Pixel(babyX, babyY), withBaby);
 }
 
 }  // namespace

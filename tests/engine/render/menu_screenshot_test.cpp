@@ -159,6 +159,14 @@ TEST_F(MenuScreenshotTest, AClickOnTheBabyBehindTheMenuReachesIt) {
     const engine::Vec2 baby{640, 570};  // where the menu camera shows it
     ASSERT_EQ(engine::render::Pointer::UiObjectAt(*eng, baby), nullptr) << "no menu control covers the baby";
     ASSERT_EQ(engine::render::Pointer::WorldObjectAt(*eng, baby), &Obj("MenuBaby"));
+    auto* animator = Obj("MenuBaby").GetComponent<engine::Animator>();
+    ASSERT_NE(animator->CurrentState(), nullptr);
+    EXPECT_EQ(animator->CurrentState()->name, "Giggle");
     ClickAt(baby);
-    EXPECT_EQ(Obj("MenuBaby").GetComponent<engine::Animator>()->triggers, (std::vector<std::string>{"Cry"}));
+    EXPECT_EQ(animator->triggers, (std::vector<std::string>{"Cry"}));
+    // She cries in her cot, then giggles again.
+    Frames(2);
+    EXPECT_EQ(animator->CurrentState()->name, "Cry");
+    Frames(240);
+    EXPECT_EQ(animator->CurrentState()->name, "Giggle");
 }

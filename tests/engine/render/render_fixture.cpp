@@ -5,6 +5,7 @@
 
 #include <stb_image_write.h>
 
+#include "engine/anim/model_cache.h"
 #include "engine/data/scene_loader.h"
 
 namespace render_test {
@@ -56,6 +57,7 @@ void RenderFixture::Enter(const std::string& objectsJson) {
     frame.reset();
     eng.reset();  // engines nest: the previous one must go before the next is made
     eng = std::make_unique<engine::Engine>(cfg);
+    if (!modelsDir.empty()) eng->Service<engine::anim::ModelCache>([this] { return new engine::anim::ModelCache(modelsDir); });
     std::vector<std::string> faults;
     const auto doc = engine::json::parse(R"({"name": "Render", "objects": )" + objectsJson + "}");
     auto scene = engine::SceneLoader::Build(doc, "render.json", faults);

@@ -65,6 +65,7 @@ protected:
     int CountOutside(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& pred) const;
 
     engine::testing::TempDir assets;  // sprites/red.png, sprites/blue.png
+    std::string modelsDir;            // set: the engines' models come from this folder
     std::unique_ptr<engine::Engine> eng;
     std::unique_ptr<engine::render::OffscreenFrame> frame;
 };

@@ -11,8 +11,10 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/camera.h"
 #include "game/controls/car_driver.h"
+#include "game/controls/car_wheels.h"
 #include "game/controls/follow_camera.h"
 #include "game/controls/heading.h"
+#include "game/controls/player_walker.h"
 #include "game/controls/touch_button.h"
 #include "game/controls/traffic_car.h"
 #include "game/level_manager.h"
@@ -247,6 +249,38 @@ TEST_F(LevelPlayByKeysTest, NothingMovesWhileTheGameIsPaused) {
     EXPECT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
     Frames(10);
     EXPECT_GT(Obj("Player").transform().position().z, her.z);
+}
+
+// What the player sees her do: she idles carrying the baby, runs at the level's
+// walking speed with the baby still in her arms, and stops; the car's wheels roll
+// while it is driven and hold still when it stops.
+TEST_F(LevelPlayByKeysTest, HerClipsFollowHerSpeedAndTheCarsWheelsRoll) {
+    Start(0);
+    engine::Animator& her = *Obj("Player").GetComponent<engine::Animator>();
+    const auto state = [&her] { return her.CurrentState() ? her.CurrentState()->name : std::string("none"); };
+    EXPECT_EQ(state(), "Idle");
+    EXPECT_EQ(her.CurrentState()->clip, "carry-idle");
+    Hold("W", true);
+    Frames(30);
+    EXPECT_NEAR(her.GetFloat("Speed"), Obj("Player").GetComponent<game::PlayerWalker>()->speed, 0.01f);
+    EXPECT_EQ(state(), "Run");
+    ReleaseKeys();
+    Frames(30);
+    EXPECT_EQ(her.GetFloat("Speed"), 0);
+    EXPECT_EQ(state(), "Idle");
+
+    Start(4);
+    ASSERT_TRUE(Driving());
+    const game::CarWheels& wheels = *Obj("PlayerCar").GetComponent<game::CarWheels>();
+    const float before = wheels.turned;
+    Hold("W", true);
+    Frames(20);
+    EXPECT_NE(wheels.turned, before);
+    ReleaseKeys();
+    Frames(240);  // the car rolls to a stop
+    const float stopped = wheels.turned;
+    Frames(10);
+    EXPECT_EQ(wheels.turned, stopped);
 }
 
 }  // namespace

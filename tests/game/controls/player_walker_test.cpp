@@ -110,16 +110,25 @@ TEST_F(PlayerWalkerTest, SheDoesNotWalkWhileTheCarIsDriven) {
     ExpectNear(At("Mother"), {0, 0, 4});
 }
 
-TEST_F(PlayerWalkerTest, TheWalkBoolFollowsHerSteps) {
+TEST_F(PlayerWalkerTest, TheWalkBoolAndSpeedFollowHerSteps) {
     auto& animator = Get<engine::Animator>("Mother");
+    const float speed = Get<game::PlayerWalker>("Mother").speed;
     EXPECT_FALSE(animator.GetBool("Walk"));
+    EXPECT_EQ(animator.GetFloat("Speed"), 0);
     Key("A", true);
     Step(1);
     EXPECT_TRUE(animator.GetBool("Walk"));
+    EXPECT_NEAR(animator.GetFloat("Speed"), speed, 1e-3f);
     EXPECT_TRUE(animator.triggers.empty());  // walking fires no trigger of the level scripts
+    // Held at the edge of her area she stands, though the key is down.
+    Get<game::PlayerWalker>("Mother").areaLimit = 1;
+    Step(10);
+    EXPECT_NEAR(animator.GetFloat("Speed"), 0, 1e-3f);
+    Get<game::PlayerWalker>("Mother").areaLimit = 0;
     Key("A", false);
     Step(1);
     EXPECT_FALSE(animator.GetBool("Walk"));
+    EXPECT_EQ(animator.GetFloat("Speed"), 0);
     Key("A", true);
     Step(1);
     Obj("Mother").SetActive(false);  // put in the car mid-step

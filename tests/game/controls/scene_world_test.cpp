@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
 #include "engine/physics/collider.h"
@@ -34,7 +35,7 @@ std::unique_ptr<engine::Scene> LoadScene(const std::string& name) {
 
 // The object or one of its descendants is drawn.
 bool Looks(const GameObject& go) {
-    if (go.GetComponent<engine::MeshShape>()) return true;
+    if (go.GetComponent<engine::MeshShape>() || go.GetComponent<engine::ModelRenderer>()) return true;
     for (const auto& c : go.children())
         if (Looks(*c)) return true;
     return false;
@@ -137,7 +138,8 @@ TEST(SceneWorld, TheMenuHasACameraOnItsBabyInARoom) {
     GameObject* baby = scene->Find("MenuBaby");
     ASSERT_NE(baby, nullptr);
     EXPECT_TRUE(Looks(*baby));
-    EXPECT_TRUE(Looks(*scene->Find("Nursery/Crib")));
+    ASSERT_NE(scene->Find("MenuBaby/Cot"), nullptr);
+    EXPECT_TRUE(Looks(*scene->Find("MenuBaby/Cot")));  // she stands in her cot
     GameObject* cam = scene->Find("Menu Camera");
     ASSERT_NE(cam, nullptr);
     ASSERT_NE(cam->GetComponent<engine::Camera>(), nullptr);

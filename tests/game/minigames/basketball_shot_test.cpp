@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/camera.h"
@@ -192,16 +193,29 @@ bool OnCanvas(const engine::GameObject& cameraObject, const engine::Camera& came
 }
 
 TEST_F(BasketballSceneTest, TheCameraSeesTheCourtTheHoopTheBallAndTheAudience) {
-    for (const char* path : {"Court/Floor", "Court/Hoop", "Court/Hoop/Backboard", "Court/Hoop/Net", "Court/Hoop/Pole",
-                             "Ball", "Crowd/Fan0", "Crowd/Fan1", "Crowd/Fan2", "Crowd/Fan0/Head", "Sky/Sun"}) {
+    for (const char* path : {"Court/Floor", "Sky/Sun"}) {
         SCOPED_TRACE(path);
         EXPECT_NE(Obj(path).GetComponent<engine::MeshShape>(), nullptr);
     }
-    EXPECT_EQ(Get<engine::MeshShape>("Ball").shape, engine::ShapeKind::Sphere);
+    // The hoop, the ball and the fans are models.
+    struct Shown {
+        const char* path;
+        const char* model;
+        const char* node;
+    };
+    for (const Shown& m : {Shown{"Court/Hoop/Model", "basketball.glb", "Hoop"}, Shown{"Ball/Model", "basketball.glb", "Ball"},
+                           Shown{"Crowd/Fan0", "fan_blue.glb", ""}, Shown{"Crowd/Fan1", "fan_red.glb", ""},
+                           Shown{"Crowd/Fan2", "fan_green.glb", ""}}) {
+        SCOPED_TRACE(m.path);
+        const auto& r = Get<engine::ModelRenderer>(m.path);
+        EXPECT_EQ(r.model, m.model);
+        EXPECT_EQ(r.node, m.node);
+        EXPECT_FALSE(r.failed) << r.error;
+    }
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(&camera->gameObject(), &Obj("Main Camera"));
-    for (const char* path : {"Court/Hoop", "Court/Hoop/Backboard", "Ball", "Court/FreeThrowSpot", "Court/Key"}) {
+    for (const char* path : {"Court/Hoop", "Ball", "Court/FreeThrowSpot", "Court/Key"}) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(OnCanvas(camera->gameObject(), *camera, At(path)));
     }

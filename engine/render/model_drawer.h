@@ -1,0 +1,112 @@
+// ModelDrawer: the world's ModelRenderers, drawn by the world renderer inside its
+// shadow and main passes. Each model's primitives are uploaded once (vertex and
+// index buffers, its base colour textures decoded on upload) and shared by every
+// object that shows the model. A skinned primitive is skinned in the vertex
+// shader from up to four joints per vertex, with this frame's skin matrices of
+// the object that shows it; a rigid one is one matrix, its joint's. Primitives
+// wholly outside the view (or the sun's shadow box) are left out.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/model.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/gpu/device.h"
+#include "engine/render/mat4.h"
+
+namespace engine {
+class ModelRenderer;
+}
+
+namespace engine::render {
+
+struct Placement;
+
+// The most skin joints one primitive may use (its matrices are uniforms).
+inline constexpr int kMaxSkinJoints = 32;
+
+// What the world renderer lights and shadows a frame with.
+struct WorldLight {
+    Mat4 viewProj, shadow;
+    float shadowOffset = 0, texel = 0;
+    float toSun[3]{}, sunColour[3]{}, sky[3]{}, ground[3]{}, fogColour[3]{}, camera[3]{};
+    float fog[4]{};  // start, end, on
+    gpu::Image shadowMap;
+};
+
+// The sun's shadow box: a point is in it when, in the sun's frame less `centre`,
+// |x| and |y| are at most `radius` and z lies in [-depth, radius].
+struct ShadowBox {
+    Quat toSunFrame;
+    Vec3 centre;
+    float radius = 0, depth = 0;
+};
+
+class ModelDrawer {
+public:
+    ModelDrawer(gpu::Device& device, std::string& error);
+    ~ModelDrawer();
+    ModelDrawer(const ModelDrawer&) = delete;
+    ModelDrawer& operator=(const ModelDrawer&) = delete;
+
+    void Begin(const CameraView& view, const ShadowBox& shadowBox);
+    // Adds what `renderer` shows, posed for this frame; false when it has no model to show.
+    bool Add(ModelRenderer& renderer, const Placement& placement);
+    // Into the shadow pass already begun, through `shadowMatrix`.
+    void DrawShadows(const Mat4& shadowMatrix);
+    // Into the main pass.
+    void Draw(const WorldLight& light);
+
+    int primitivesDrawn() const { return drawn_; }
+    int triangles() const { return triangles_; }
+    int modelsUploaded() const { return static_cast<int>(models_.size()); }
+
+private:
+    struct GpuPrimitive {
+        gpu::Buffer vertices, indices;
+        int indexCount = 0;
+        gpu::Image texture;  // the material's base colour texture, or the white one
+        float baseColour[4]{1, 1, 1, 1};
+        Vec3 centre;         // bounding sphere in the space its matrices map from
+        float radius = 0;
+    };
+    struct GpuMesh {
+        std::vector<GpuPrimitive> primitives;
+    };
+    struct GpuModel {
+        std::weak_ptr<const anim::Model> source;
+        std::vector<GpuMesh> meshes;
+        std::vector<gpu::Buffer> buffers;
+        std::vector<gpu::Image> images;
+    };
+    struct Item {
+        const GpuPrimitive* primitive;
+        uint32_t firstMatrix;  // into matrices_
+        uint32_t matrixCount;
+        uint32_t placement;    // into matrices_: the object's own matrix
+        bool seeThrough;
+    };
+
+    const GpuModel* Upload(const std::shared_ptr<const anim::Model>& model);
+    void Release(GpuModel& gpu);
+    void DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough);
+
+    gpu::Device& device_;
+    gpu::Shader litShader_, shadowShader_;
+    gpu::Pipeline opaque_, seeThrough_, shadowPipe_;
+    gpu::Image white_;
+    gpu::Image shadowMap_;  // this frame's
+    std::map<const anim::Model*, GpuModel> models_;
+
+    CameraView view_;
+    ShadowBox shadowBox_;
+    std::vector<float> matrices_;  // 16 floats each
+    std::vector<Item> items_, shadowItems_;
+    std::vector<anim::Mat4> skin_;
+    int drawn_ = 0, triangles_ = 0;
+};
+
+}  // namespace engine::render

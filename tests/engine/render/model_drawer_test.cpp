@@ -1,0 +1,129 @@
+// Models in the world's pixels: a skinned arm bent at its elbow is drawn by the
+// GPU where the CPU skinning puts it (placed by the object, not by its node), and
+// a model that cannot be read is drawn as a small magenta box.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/anim/model_renderer.h"
+#include "engine/anim/skinning.h"
+#include "engine/render/camera_view.h"
+#include "engine/ui/camera.h"
+#include "tests/engine/anim/glb_builder.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using render_test::Rgb;
+
+bool Greenish(Rgb c) { return c.g > 40 && c.g > 2 * c.r + 10 && c.g > 2 * c.b + 10; }
+bool Magenta(Rgb c) { return c.r > 60 && c.b > 60 && c.g * 3 < c.r && c.g * 3 < c.b; }
+
+// An arm along +X: a small square at the shoulder (bound to "shoulder") and one
+// at the tip, x = 2 (bound to "elbow", at x = 1). The elbow's rest pose is turned
+// 90 degrees about Z, so the tip stands at (1, 1). The arm's own node is moved
+// far off: a skinned mesh is placed by its skin alone.
+std::vector<uint8_t> BentArm() {
+    anim_test::GlbBuilder g;
+    auto& d = g.doc;
+    d["bufferViews"] = engine::json::array();
+    d["accessors"] = engine::json::array();
+    const float h = 0.15f;
+    const int pos = g.Floats({-h, -h, 0, h, -h, 0, h, h, 0, -h, h, 0,  //
+                              2 - h, -h, 0, 2 + h, -h, 0, 2 + h, h, 0, 2 - h, h, 0},
+                             "VEC3", 3);
+    d["accessors"][pos]["min"] = {-h, -h, 0};
+    d["accessors"][pos]["max"] = {2 + h, h, 0};
+    std::vector<uint16_t> joints, indices;
+    std::vector<float> weights;
+    for (int v = 0; v < 8; ++v) {
+        joints.insert(joints.end(), {static_cast<uint16_t>(v < 4 ? 0 : 1), 0, 0, 0});
+        weights.insert(weights.end(), {1, 0, 0, 0});
+    }
+    for (uint16_t base : {0, 4}) indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base,
+                                                                 uint16_t(base + 2), uint16_t(base + 3)});
+    const int j = g.Add(joints, "VEC4", 5123, 8);
+    const int w = g.Floats(weights, "VEC4", 4);
+    const int ix = g.Add(indices, "SCALAR", 5123, indices.size());
+    const int ibm = g.Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+                              1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -1, 0, 0, 1},
+                             "MAT4", 16);
+    const float s = 0.70710678f;
+    d["nodes"] = engine::json::array({{{"name", "arm"}, {"mesh", 0}, {"skin", 0}, {"translation", {5, 0, 0}}},
+                                      {{"name", "shoulder"}, {"children", {2}}},
+                                      {{"name", "elbow"}, {"translation", {1, 0, 0}}, {"rotation", {0, 0, s, s}}}});
+    d["scenes"] = engine::json::array({{{"nodes", {0, 1}}}});
+    d["materials"] = engine::json::array({{{"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.9, 0.1, 1}}}}}});
+    d["meshes"] = engine::json::array(
+        {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
+                                               {"indices", ix}, {"material", 0}}})}}});
+    d["skins"] = engine::json::array({{{"joints", {1, 2}}, {"inverseBindMatrices", ibm}}});
+    return g.Bytes();
+}
+
+class ModelDrawerTest : public render_test::RenderFixture {
+protected:
+    ModelDrawerTest() {
+        modelsDir = (assets.path() / "models").string();
+        std::filesystem::create_directories(modelsDir);
+    }
+    void WriteModel(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(std::filesystem::path(modelsDir) / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    // A camera at the origin looking along +Z and one object showing `model`.
+    void EnterWith(const std::string& model, const std::string& transform) {
+        Enter(R"([{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+                  {"name": "Model", "transform": {)" + transform + R"(}, "components": [{"type": "ModelRenderer", "model": ")" +
+              model + R"("}]}])");
+    }
+    Rgb At(engine::Vec3 world) {
+        const engine::render::CameraView view(*engine::Camera::main());
+        const engine::Vec2 p = view.ToCanvas(view.ToView(world));
+        return Pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
+};
+
+TEST_F(ModelDrawerTest, ASkinnedArmIsDrawnWhereTheCpuSkinningPutsIt) {
+    WriteModel("arm.glb", BentArm());
+    // Placed, turned and scaled by its object.
+    EnterWith("arm.glb", R"("position": [-0.5, -0.5, 6], "rotation": [0, 20, 0], "scale": [1.5, 1.5, 1.5])");
+    auto& renderer = Comp<engine::ModelRenderer>("Model");
+    ASSERT_NE(renderer.GetModel(), nullptr) << renderer.error;
+    std::vector<engine::anim::Mat4> skin;
+    renderer.SkinMatrices(0, skin);
+    std::vector<engine::Vec3> positions, normals;
+    engine::anim::SkinPrimitive(renderer.GetModel()->meshes[0].primitives[0], skin, positions, normals);
+    const engine::Vec3 tip = (positions[4] + positions[5] + positions[6] + positions[7]) * 0.25f;
+    ASSERT_NEAR(tip.x, 1, 1e-4f);
+    ASSERT_NEAR(tip.y, 1, 1e-4f);
+
+    Draw();
+    const engine::Transform& t = Obj("Model").transform();
+    const auto world = [&](engine::Vec3 local) { return t.position() + t.rotation().Rotate(local * 1.5f); };
+    EXPECT_TRUE(Greenish(At(world(tip)))) << "the tip where the CPU skinning puts it";
+    EXPECT_TRUE(Greenish(At(world({0, 0, 0})))) << "the shoulder";
+    EXPECT_FALSE(Greenish(At(world({2, 0, 0})))) << "not where the unbent tip would be";
+    EXPECT_FALSE(Greenish(At(world({5, 0, 0})))) << "not moved by its node";
+    // Only the two squares are drawn: nothing green between them.
+    EXPECT_FALSE(Greenish(At(world({0.5f, 0.5f, 0}))));
+}
+
+TEST_F(ModelDrawerTest, AModelThatCannotBeReadIsASmallMagentaBox) {
+    WriteModel("broken.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 99, 0, 0, 0});
+    EnterWith("broken.glb", R"("position": [0, -0.1, 3])");
+    EXPECT_TRUE(Comp<engine::ModelRenderer>("Model").failed);
+    Draw();
+    EXPECT_TRUE(Magenta(At({0, 0.02f, 3}))) << "the box stands on the object's origin";
+    const int box = Count(0, 0, 1280, 720, Magenta);
+    EXPECT_GT(box, 400);
+    EXPECT_LT(box, 1280 * 720 / 8) << "a small box";
+    // A missing file is drawn the same way.
+    EnterWith("missing.glb", R"("position": [0, -0.1, 3])");
+    Draw();
+    EXPECT_GT(Count(0, 0, 1280, 720, Magenta), 400);
+}
+
+}  // namespace
