@@ -40,8 +40,13 @@ void CarWheels::LateUpdate() {
     auto* animator = GetComponent<engine::Animator>();
     if (!animator) return;
     const engine::Quat roll = engine::Quat::AxisAngle({1, 0, 0}, turned);
-    std::istringstream names(wheels);
-    for (std::string joint; names >> joint;) animator->SetJointRotation(joint, roll);
+    if (jointsOf_ != wheels) {  // split once, not in every frame the car moves
+        jointsOf_ = wheels;
+        joints_.clear();
+        std::istringstream names(wheels);
+        for (std::string joint; names >> joint;) joints_.push_back(joint);
+    }
+    for (const std::string& joint : joints_) animator->SetJointRotation(joint, roll);
 }
 
 }  // namespace game

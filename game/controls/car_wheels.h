@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 
@@ -23,6 +24,8 @@ public:
 
 private:
     engine::Vec3 last_;
+    std::vector<std::string> joints_;  // `wheels` split into names, kept until it changes
+    std::string jointsOf_;             // the `wheels` text that `joints_` was split from
 };
 
 }  // namespace game
