@@ -8,6 +8,7 @@
 #include "engine/platform/image_decoder.h"
 #include "engine/platform/log.h"
 #include "engine/render/world_renderer.h"
+#include "engine/render/world_lighting.h"
 
 namespace engine::render {
 
@@ -61,50 +62,22 @@ void main() {
 }
 )";
 
-// The world's lighting (sun with a filtered shadow map, sky and ground ambient,
-// fog), on the texture's colour times the vertex's.
+// The world's lighting on the texture's colour times the vertex's.
 const char* const kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec2 vUv;
 in vec4 vShadow;
-uniform vec3 uToSun;
-uniform vec3 uSunColour;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec4 uFog;
-uniform vec3 uFogColour;
-uniform vec3 uCamera;
-uniform float uTexel;
-uniform sampler2DShadow uShadowMap;
 uniform sampler2D uBase;
 out vec4 fragColour;
-
-float Sunlit(vec4 s) {
-    vec3 p = s.xyz / s.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z));
-    return sum * 0.25;
-}
 
 void main() {
     vec3 n = normalize(vNormal);
     // Drawn from both sides: a face seen from behind is lit as its front.
     if (dot(n, uCamera - vWorld) < 0.0) n = -n;
     vec4 base = vColour * texture(uBase, vUv);
-    float facing = max(dot(n, uToSun), 0.0);
-    float sunlit = facing > 0.0 ? Sunlit(vShadow) : 1.0;
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 colour = base.rgb * (ambient + uSunColour * facing * sunlit);
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        colour = mix(colour, uFogColour, f);
-    }
-    fragColour = vec4(colour, base.a);
+    fragColour = vec4(Lit(base.rgb, n, vWorld, vShadow), base.a);
 }
 )";
 
@@ -217,7 +190,7 @@ Vec3 Transform(const float* m, Vec3 p) {
 }  // namespace
 
 ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(device) {
-    litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kLitVertex, kLitFragment,
+    litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kLitVertex, std::string(kWorldLighting) + kLitFragment,
                                      {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour",
                                       "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera",
                                       "uTexel"},

@@ -1,4 +1,5 @@
 #include "engine/render/world_renderer.h"
+#include "engine/render/world_lighting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,42 +53,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;
 in vec4 vShadow;
-uniform vec3 uToSun;
-uniform vec3 uSunColour;
-uniform vec3 uSky;
-uniform vec3 uGround;
-uniform vec4 uFog;
-uniform vec3 uFogColour;
-uniform vec3 uCamera;
 uniform float uTwoSided;
-uniform float uTexel;
-uniform sampler2DShadow uShadowMap;
 out vec4 fragColour;
-
-float Sunlit(vec4 s) {
-    vec3 p = s.xyz / s.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // Four filtered comparisons a texel apart: each blends 2 x 2 texels, together
-    // a soft edge three texels wide.
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z));
-    return sum * 0.25;
-}
 
 void main() {
     vec3 n = normalize(vNormal);
     if (uTwoSided > 0.5 && dot(n, uCamera - vWorld) < 0.0) n = -n;
-    float facing = max(dot(n, uToSun), 0.0);
-    float sunlit = facing > 0.0 ? Sunlit(vShadow) : 1.0;
-    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
-    vec3 colour = vColour.rgb * (ambient + uSunColour * facing * sunlit);
-    if (uFog.z > 0.5) {
-        float f = clamp((length(vWorld - uCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
-        colour = mix(colour, uFogColour, f);
-    }
-    fragColour = vec4(colour, vColour.a);
+    fragColour = vec4(Lit(vColour.rgb, n, vWorld, vShadow), vColour.a);
 }
 )";
 
@@ -172,7 +144,7 @@ gpu::PipelineDesc InstancedPipeline(gpu::Shader shader) {
 }  // namespace
 
 WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(device), meshes_(device) {
-    litShader_ = device_.MakeShader({"world", kLitVertex, kLitFragment,
+    litShader_ = device_.MakeShader({"world", kLitVertex, std::string(kWorldLighting) + kLitFragment,
                                      {"uViewProj", "uShadow", "uShadowOffset", "uToSun", "uSunColour", "uSky", "uGround",
                                       "uFog", "uFogColour", "uCamera", "uTwoSided", "uTexel"},
                                      {"uShadowMap"}},

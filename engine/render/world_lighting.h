@@ -1,0 +1,46 @@
+// The world's lighting in GLSL, shared by every lit program (shapes and models): a
+// sun with a filtered shadow map, sky and ground ambient, and fog toward a colour.
+// A fragment shader that includes it calls Lit() on its surface colour.
+#pragma once
+
+namespace engine::render {
+
+inline constexpr const char* kWorldLighting = R"(
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform vec4 uFog;
+uniform vec3 uFogColour;
+uniform vec3 uCamera;
+uniform float uTexel;
+uniform sampler2DShadow uShadowMap;
+
+float Sunlit(vec4 s) {
+    vec3 p = s.xyz / s.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    // Four filtered comparisons a texel apart: each blends 2 x 2 texels, together
+    // a soft edge three texels wide.
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z));
+    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z));
+    return sum * 0.25;
+}
+
+// `base` lit at a point `world` with unit normal `n`, `shadowPos` its place in the
+// sun's shadow map.
+vec3 Lit(vec3 base, vec3 n, vec3 world, vec4 shadowPos) {
+    float facing = max(dot(n, uToSun), 0.0);
+    float sunlit = facing > 0.0 ? Sunlit(shadowPos) : 1.0;
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 colour = base * (ambient + uSunColour * facing * sunlit);
+    if (uFog.z > 0.5) {
+        float f = clamp((length(world - uCamera) - uFog.x) / max(uFog.y - uFog.x, 1e-3), 0.0, 1.0);
+        colour = mix(colour, uFogColour, f);
+    }
+    return colour;
+}
+)";
+
+}  // namespace engine::render
