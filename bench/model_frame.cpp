@@ -9,8 +9,6 @@
 // (only the ground and the sky): what the picture costs without them.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +20,12 @@
 #include "engine/render/frame_renderer.h"
 #include "engine/render/screenshot.h"
 
+#include "bench/drawn_frames.h"
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kWidth = 1280, kHeight = 720, kCharacters = 20;
-using Clock = std::chrono::steady_clock;
 
 const char* const kCast[] = {"mother.glb", "father.glb", "girl.glb", "boy.glb", "doctor.glb"};
 
@@ -50,15 +49,6 @@ engine::json Crowd() {
     return {{"name", "Crowd"}, {"objects", objects}};
 }
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
 void RunFrames(benchmark::State& state, bool characters) {
     engine::EngineConfig cfg;
     cfg.logToStderr = false;
@@ -79,26 +69,7 @@ void RunFrames(benchmark::State& state, bool characters) {
         state.SkipWithError(frame.error().c_str());
         return;
     }
-    engine::render::FrameRenderer& renderer = *frame.renderer();
-    std::vector<double> totals, draws;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        eng.Frame(kFrame);
-        const auto t1 = Clock::now();
-        frame.Draw(eng);
-        renderer.Finish();
-        const auto t2 = Clock::now();
-        totals.push_back(Ms(t2 - t0));
-        draws.push_back(Ms(t2 - t1));
-    }
-    const auto& stats = renderer.stats();
-    state.counters["p50_ms"] = Percentile(totals, 0.50);
-    state.counters["p99_ms"] = Percentile(totals, 0.99);
-    state.counters["draw_p50_ms"] = Percentile(draws, 0.50);
-    state.counters["draw_p99_ms"] = Percentile(draws, 0.99);
-    state.counters["triangles"] = stats.triangles;
-    state.counters["shapes"] = stats.shapes;
-    state.counters["draw_calls"] = stats.drawCalls;
+    bench::TimeDrawnFrames(state, eng, frame, kFrame);
 }
 
 void BM_TwentySkinnedCharacters(benchmark::State& state) { RunFrames(state, true); }

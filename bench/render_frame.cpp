@@ -30,6 +30,8 @@
 #include "engine/render/screenshot.h"
 #include "engine/ui/tap.h"
 
+#include "bench/drawn_frames.h"
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -61,13 +63,6 @@ struct Level {
     }
 };
 
-double Percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void RunFrames(benchmark::State& state, bool playing) {
@@ -76,31 +71,7 @@ void RunFrames(benchmark::State& state, bool playing) {
         state.SkipWithError("GamePlay could not be loaded or drawn");
         return;
     }
-    engine::render::FrameRenderer& renderer = *level.frame->renderer();
-    std::vector<double> totals, draws;
-    totals.reserve(100000);
-    draws.reserve(100000);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        level.eng->Frame(kFrame);
-        const auto t1 = Clock::now();
-        level.frame->Draw(*level.eng);
-        renderer.Finish();
-        const auto t2 = Clock::now();
-        totals.push_back(Ms(t2 - t0));
-        draws.push_back(Ms(t2 - t1));
-    }
-    const auto& stats = renderer.stats();
-    state.counters["p50_ms"] = Percentile(totals, 0.50);
-    state.counters["p99_ms"] = Percentile(totals, 0.99);
-    state.counters["draw_p50_ms"] = Percentile(draws, 0.50);
-    state.counters["draw_p99_ms"] = Percentile(draws, 0.99);
-    state.counters["triangles"] = stats.triangles;
-    state.counters["shapes"] = stats.shapes;
-    state.counters["ui_objects"] = stats.uiObjects;
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["state_changes"] = stats.stateChanges;
-    state.counters["samples"] = stats.samples;
+    bench::TimeDrawnFrames(state, *level.eng, *level.frame, kFrame);
 }
 
 void BM_GamePlayFrameOpening(benchmark::State& state) { RunFrames(state, false); }
@@ -184,8 +155,8 @@ void BM_GamePlayFloor(benchmark::State& state) {
         device.Finish();
         times.push_back(Ms(Clock::now() - t0));
     }
-    state.counters["p50_ms"] = Percentile(times, 0.50);
-    state.counters["p99_ms"] = Percentile(times, 0.99);
+    state.counters["p50_ms"] = bench::Percentile(times, 0.50);
+    state.counters["p99_ms"] = bench::Percentile(times, 0.99);
     state.counters["triangles"] = vertices / 3;
     for (gpu::Pass pass : {drawPass, picturePass}) device.Destroy(pass);
     for (gpu::Image i : {msColour, msDepth, picture}) device.Destroy(i);

@@ -39,26 +39,13 @@ const char* const kLitVertex = R"(
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
-uniform mat4 uViewProj;
-uniform mat4 uShadow;
-uniform float uShadowOffset;
 uniform vec4 uBaseColour;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vColour;
 out vec2 vUv;
-out vec4 vShadow;
 void main() {
-    mat4 skin = SkinMatrix();
-    vec4 world = skin * vec4(aPosition, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(skin))) * aNormal);
-    vWorld = world.xyz;
-    vNormal = n;
+    PlaceLit(SkinMatrix(), aPosition, aNormal);
     vColour = aColour * uBaseColour;
     vUv = aUv;
-    // Looked up a little off the surface, so that a face never shadows itself.
-    vShadow = uShadow * vec4(world.xyz + n * uShadowOffset, 1.0);
-    gl_Position = uViewProj * world;
 }
 )";
 
@@ -190,7 +177,8 @@ Vec3 Transform(const float* m, Vec3 p) {
 }  // namespace
 
 ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(device) {
-    litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kLitVertex, std::string(kWorldLighting) + kLitFragment,
+    litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kWorldPlacement + kLitVertex,
+                                     std::string(kWorldLighting) + kLitFragment,
                                      {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour",
                                       "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera",
                                       "uTexel"},

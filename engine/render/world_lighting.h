@@ -1,9 +1,29 @@
 // The world's lighting in GLSL, shared by every lit program (shapes and models): a
 // sun with a filtered shadow map, sky and ground ambient, and fog toward a colour.
-// A fragment shader that includes it calls Lit() on its surface colour.
+// A vertex shader that includes kWorldPlacement calls PlaceLit() with its vertex;
+// a fragment shader that includes kWorldLighting calls Lit() on its surface colour.
 #pragma once
 
 namespace engine::render {
+
+inline constexpr const char* kWorldPlacement = R"(
+uniform mat4 uViewProj;
+uniform mat4 uShadow;
+uniform float uShadowOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vShadow;
+// A vertex of an object placed by `model`: its clip position and what Lit() needs.
+void PlaceLit(mat4 model, vec3 position, vec3 normal) {
+    vec4 world = model * vec4(position, 1.0);
+    vec3 n = normalize(transpose(inverse(mat3(model))) * normal);
+    vWorld = world.xyz;
+    vNormal = n;
+    // Looked up a little off the surface, so that a face never shadows itself.
+    vShadow = uShadow * vec4(world.xyz + n * uShadowOffset, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
 
 inline constexpr const char* kWorldLighting = R"(
 uniform vec3 uToSun;

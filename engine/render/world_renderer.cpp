@@ -28,23 +28,10 @@ layout(location = 2) in vec4 aRow0;
 layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColour;
-uniform mat4 uViewProj;
-uniform mat4 uShadow;
-uniform float uShadowOffset;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec4 vColour;
-out vec4 vShadow;
 void main() {
-    mat4 model = transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0)));
-    vec4 world = model * vec4(aPosition, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
-    vWorld = world.xyz;
-    vNormal = n;
+    PlaceLit(transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0))), aPosition, aNormal);
     vColour = aColour;
-    // Looked up a little off the surface, so that a face never shadows itself.
-    vShadow = uShadow * vec4(world.xyz + n * uShadowOffset, 1.0);
-    gl_Position = uViewProj * world;
 }
 )";
 
@@ -144,7 +131,8 @@ gpu::PipelineDesc InstancedPipeline(gpu::Shader shader) {
 }  // namespace
 
 WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(device), meshes_(device) {
-    litShader_ = device_.MakeShader({"world", kLitVertex, std::string(kWorldLighting) + kLitFragment,
+    litShader_ = device_.MakeShader({"world", std::string(kWorldPlacement) + kLitVertex,
+                                     std::string(kWorldLighting) + kLitFragment,
                                      {"uViewProj", "uShadow", "uShadowOffset", "uToSun", "uSunColour", "uSky", "uGround",
                                       "uFog", "uFogColour", "uCamera", "uTwoSided", "uTexel"},
                                      {"uShadowMap"}},

@@ -1,0 +1,58 @@
+// Frames of an engine drawn off-screen, timed one by one: the engine's frame
+// (logic) then the draw, waited for until the GPU has finished. Reports the
+// percentiles of whole frames (p50_ms, p99_ms) and of the drawing alone
+// (draw_p50_ms, draw_p99_ms), with the renderer's counts of the last frame.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/screenshot.h"
+
+namespace bench {
+
+inline double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// One benchmark iteration a frame of `frameSeconds`.
+inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine::render::OffscreenFrame& frame,
+                            double frameSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    engine::render::FrameRenderer& renderer = *frame.renderer();
+    std::vector<double> totals, draws;
+    totals.reserve(100000);
+    draws.reserve(100000);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eng.Frame(frameSeconds);
+        const auto t1 = Clock::now();
+        frame.Draw(eng);
+        renderer.Finish();
+        const auto t2 = Clock::now();
+        totals.push_back(ms(t2 - t0));
+        draws.push_back(ms(t2 - t1));
+    }
+    const auto& stats = renderer.stats();
+    state.counters["p50_ms"] = Percentile(totals, 0.50);
+    state.counters["p99_ms"] = Percentile(totals, 0.99);
+    state.counters["draw_p50_ms"] = Percentile(draws, 0.50);
+    state.counters["draw_p99_ms"] = Percentile(draws, 0.99);
+    state.counters["triangles"] = stats.triangles;
+    state.counters["shapes"] = stats.shapes;
+    state.counters["ui_objects"] = stats.uiObjects;
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["state_changes"] = stats.stateChanges;
+    state.counters["samples"] = stats.samples;
+}
+
+}  // namespace bench
