@@ -6,8 +6,8 @@
 #include <iterator>
 #include <vector>
 
-#include <stb_image.h>
 
+#include "engine/platform/image_decoder.h"
 #include "engine/platform/log.h"
 
 namespace engine::render {
@@ -91,17 +91,16 @@ const TextureCache::Entry& TextureCache::Sprite(const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return e;  // no file: a solid colour
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    int w = 0, h = 0, channels = 0;
-    uint8_t* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
-    if (!pixels) {
-        LogWarning("renderer: cannot decode " + path + ": " + stbi_failure_reason());
+    DecodedImage image;
+    std::string why;
+    if (!DecodeImage(bytes, image, why)) {
+        LogWarning("renderer: cannot decode " + path + ": " + why);
         return e;
     }
-    e.texture = Upload(pixels, w, h);
-    e.width = w;
-    e.height = h;
+    e.texture = Upload(image.rgba.data(), image.width, image.height);
+    e.width = image.width;
+    e.height = image.height;
     if (auto b = borders_.find(name); b != borders_.end()) e.border = b->second;
-    stbi_image_free(pixels);
     return e;
 }
 
