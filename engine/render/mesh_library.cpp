@@ -176,16 +176,4 @@ MeshLibrary::~MeshLibrary() {
     for (gpu::Buffer b : owned_) device_.Destroy(b);
 }
 
-int MeshLibrary::Add(const MeshData& data) {
-    GpuMesh m;
-    m.vertices = device_.MakeBuffer({gpu::BufferKind::Vertex, data.vertices.data(), data.vertices.size() * 4});
-    m.indices = device_.MakeBuffer({gpu::BufferKind::Index, data.indices.data(), data.indices.size() * 2});
-    m.indexCount = static_cast<int>(data.indices.size());
-    m.radius = Radius(data, 0);
-    owned_.push_back(m.vertices);
-    owned_.push_back(m.indices);
-    meshes_.push_back(m);
-    return static_cast<int>(meshes_.size() - 1);
-}
-
 }  // namespace engine::render

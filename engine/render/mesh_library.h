@@ -38,8 +38,6 @@ public:
 
     // The id of a unit shape's mesh.
     static int ShapeId(ShapeKind kind, bool smooth);
-    // Adds a mesh with its own buffers; its id.
-    int Add(const MeshData& data);
     const GpuMesh& Get(int id) const { return meshes_[static_cast<size_t>(id)]; }
     int size() const { return static_cast<int>(meshes_.size()); }
 
