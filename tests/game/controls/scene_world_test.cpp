@@ -113,7 +113,7 @@ TEST(SceneWorld, TheOnScreenPadsCoverEveryControl) {
     }
 }
 
-TEST(SceneWorld, TrafficCarsAreTriggersTheZonesTellFromThePlayer) {
+TEST(SceneWorld, TrafficCarsAreSolidTheZonesTellFromThePlayerAndTheyWaitForHerCar) {
     auto scene = LoadScene("GamePlay");
     ASSERT_NE(scene, nullptr);
     int cars = 0;
@@ -125,7 +125,11 @@ TEST(SceneWorld, TrafficCarsAreTriggersTheZonesTellFromThePlayer) {
         EXPECT_NE(go->tag(), "Player");
         auto* collider = go->GetComponent<engine::Collider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_TRUE(collider->isTrigger);
+        EXPECT_FALSE(collider->isTrigger);  // the player's car is held by it; zones, being triggers, still meet it
+        EXPECT_GT(traffic->lookAhead, 0);
+        bool waitsForHerCar = false;
+        for (const auto& w : traffic->waitFor) waitsForHerCar = waitsForHerCar || (w && w->name() == "PlayerCar");
+        EXPECT_TRUE(waitsForHerCar);
         EXPECT_GE(traffic->waypoints.size(), 2u);
         EXPECT_GT(traffic->speed, 0);
     }

@@ -93,4 +93,63 @@ TEST_F(WallsTest, WithoutAControllerSheWalksThroughWalls) {
     EXPECT_NEAR(At("Mother").z, 4, 1e-3);
 }
 
+TEST_F(WallsTest, TheCarStopsAtABuildingMetHeadOn) {
+    Load(World(Box("Building", {20, 2, 10}, {10, 4, 2})));  // its face at z = 9
+    Drive();
+    Key("Up", true);
+    Step(30);
+    EXPECT_NEAR(At("Car").z, 9 - 2, 0.02);  // the car's nose at the face
+    EXPECT_NEAR(At("Car").x, 20, 1e-3);
+    EXPECT_EQ(CarSpeed(), 0);
+    // Backing away is free.
+    Key("Up", false);
+    Key("Down", true);
+    Step(10);
+    EXPECT_LT(At("Car").z, 6.5f);
+}
+
+TEST_F(WallsTest, TheCarGlancesOffAWallMetAtASlantSlowed) {
+    // A wall along z, its face at x = 25; the car heads 20 degrees off it.
+    Load(World(Box("Wall", {25.5f, 2, 30}, {1, 4, 80})));
+    Obj("Car").transform().SetRotation(engine::Quat::Euler({0, 20, 0}));
+    Drive();
+    Key("Up", true);
+    float before = 0, fastest = 0;
+    bool met = false;
+    for (int i = 0; i < 40; ++i) {
+        before = CarSpeed();
+        Step(1);
+        fastest = std::max(fastest, CarSpeed());
+        // Its right side: the corners sit within the face.
+        const Vec3 c = At("Car");
+        const Vec3 right = game::heading::Forward(110), ahead = game::heading::Forward(20);
+        for (float along : {-2.0f, 2.0f}) EXPECT_LE((c + right * 1.0f + ahead * along).x, 25 + 0.02f) << i;
+        if (!met && c.x + 1.0f * right.x + 2 * std::fabs(ahead.x) > 24.9f) {
+            met = true;
+            Step(1);
+            // The blow took a share of its speed; it was not stopped.
+            EXPECT_LT(CarSpeed(), before);
+            EXPECT_GT(CarSpeed(), 0.3f * before);
+        }
+    }
+    EXPECT_TRUE(met);
+    EXPECT_GT(CarSpeed(), 1);           // still under way, scraping along
+    EXPECT_GT(At("Car").z, 15);         // and far along the wall
+}
+
+TEST_F(WallsTest, TheCarIsHeldByAnotherCarAndSheByTheParkedCar) {
+    Load(World(Box("Parked", {20, 0.75f, 12}, {2, 1.5f, 4})));  // its back at z = 10
+    // The mother walks into the parked family car from its left side.
+    Obj("Mother").transform().SetPosition({16, 0, 0});
+    Key("D", true);
+    Step(20);
+    EXPECT_NEAR(At("Mother").x, 19 - 0.4f, 1e-2);
+    Key("D", false);
+    Drive();
+    Key("Up", true);
+    Step(30);
+    EXPECT_NEAR(At("Car").z, 10 - 2, 0.02);
+    EXPECT_EQ(CarSpeed(), 0);
+}
+
 }  // namespace
