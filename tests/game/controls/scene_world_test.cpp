@@ -10,6 +10,7 @@
 #include "engine/anim/model_renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/mesh_shape.h"
@@ -85,6 +86,12 @@ TEST(SceneWorld, TheMotherWalksTheCarDrivesAndTheCameraFollowsBoth) {
     EXPECT_EQ(car->driver.Get(), scene->Find("Player"));
     EXPECT_EQ(follow->player.Get(), scene->Find("Player"));
     EXPECT_EQ(follow->car.Get(), car);
+    // Solids hold her and the car, and the camera keeps out of them.
+    EXPECT_NE(scene->Find("Player")->GetComponent<engine::CharacterController>(), nullptr);
+    auto* body = scene->Find("PlayerCar")->GetComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isTrigger);
+    EXPECT_TRUE(follow->avoidWalls);
     // The levels place these very objects.
     for (const auto& level : scene->Find("Levels")->children()) {
         SCOPED_TRACE(level->name());
