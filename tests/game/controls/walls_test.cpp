@@ -1,7 +1,8 @@
 // The mother and her car among solid things: she slides along a wall met at an
-// angle, never passes a thin one however fast she goes, steps up a low ledge and
-// not a high one; the car stops at a building met head on and glances off one met
-// at a slant, slowed; nothing passes through a solid. Frames are 0.1 s.
+// angle, never passes a thin one however fast she goes, steps up a low ledge (and
+// down off it) and not a high one; the car stops at a building met head on and
+// glances off one met at a slant, slowed; nothing passes through a solid. Frames
+// are 0.1 s.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,12 +25,12 @@ std::string Box(const char* name, Vec3 c, Vec3 size, float yaw = 0) {
            v(size) + R"(, "isTrigger": false}]})";
 }
 
-// The mother (a walker of radius 0.4, 1.8 tall, stepping 0.3) at the origin, the
+// The mother (a walker of radius 0.4, 1.8 tall, stepping 0.3, on the ground) at the origin, the
 // car at (20, 0, 0) facing +z, and `solids`.
 std::string World(const std::string& solids, float walkSpeed = 4) {
     return R"({"objects": [
       {"name": "Mother", "tag": "Player", "components": [
-        {"type": "CharacterController", "radius": 0.4, "height": 1.8, "stepOffset": 0.3},
+        {"type": "CharacterController", "radius": 0.4, "height": 1.8, "stepOffset": 0.3, "followGround": true},
         {"type": "PlayerWalker", "car": "Car", "turnSpeed": 0, "speed": )" +
            std::to_string(walkSpeed) + R"(}]},
       {"name": "Car", "tag": "Player", "transform": {"position": [20, 0, 0]}, "components": [
@@ -75,6 +76,9 @@ TEST_F(WallsTest, SheStepsUpALowLedgeAndNotAHighOne) {
     Step(10);  // 4 m: onto the low ledge, which begins at z = 2
     EXPECT_NEAR(At("Mother").y, 0.25f, 1e-2);
     EXPECT_NEAR(At("Mother").z, 4, 0.05);
+    Step(10);  // and down off its far end, at z = 6
+    EXPECT_NEAR(At("Mother").y, 0, 1e-3);
+    EXPECT_NEAR(At("Mother").z, 8, 0.05);
     Key("W", false);
 
     Obj("Mother").transform().SetPosition({3, 0, 0});
