@@ -4,7 +4,8 @@
 // a town's walls, furniture, trees and parked cars. The walker goes at 5 m/s and
 // the car at 14 m/s, both at 60 frames a second, on a course that keeps running
 // into things and sliding along them; the ray is the camera's 15 m look back.
-// `BM_WalkerAgainstEverything` is the same walker box tested against every
+// The `blocked` counter is the share of frames in which a solid cut the move
+// short. `BM_WalkerAgainstEverything` is the same walker box tested against every
 // collider's shape with no broad phase, for reference.
 // Goal: a walker or car frame within 0.2 ms.
 #include <benchmark/benchmark.h>
@@ -87,10 +88,15 @@ void BM_WalkerFrame(benchmark::State& state) {
     walker->height = 1.8f;
     go->transform().SetPosition(town.Middle());
     Course course;
+    int64_t blocked = 0;
     for (auto _ : state) {
         if (course.Restart()) go->transform().SetPosition(town.Middle());
-        benchmark::DoNotOptimize(walker->Move(course.Direction() * (5 * kFrame)));
+        const engine::Vec3 made = walker->Move(course.Direction() * (5 * kFrame));
+        blocked += Length(made) < 0.99f * 5 * kFrame;
+        benchmark::DoNotOptimize(made);
     }
+    // The share of frames in which a solid cut the move short.
+    state.counters["blocked"] = static_cast<double>(blocked) / static_cast<double>(state.iterations());
 }
 
 void BM_CarFrame(benchmark::State& state) {
@@ -102,6 +108,7 @@ void BM_CarFrame(benchmark::State& state) {
     go->transform().SetPosition(town.Middle());
     std::vector<engine::Shape3D> scratch;
     Course course;
+    int64_t blocked = 0;
     for (auto _ : state) {
         if (course.Restart()) go->transform().SetPosition(town.Middle());
         const engine::Vec3 dir = course.Direction();
@@ -110,8 +117,10 @@ void BM_CarFrame(benchmark::State& state) {
         const engine::GroundMove m =
             engine::MoveOnGround(std::get<engine::OrientedBox>(shape), dir * (14 * kFrame), go.Get(), scratch);
         go->transform().SetPosition(go->transform().position() + m.moved);
+        blocked += m.blocked;
         benchmark::DoNotOptimize(m);
     }
+    state.counters["blocked"] = static_cast<double>(blocked) / static_cast<double>(state.iterations());
 }
 
 void BM_CameraRay(benchmark::State& state) {
