@@ -138,7 +138,10 @@ void ParticleEmitter::EmitOne() {
     p.velocity = dir * random_.Range(speed.x, std::max(speed.x, speed.y));
     p.lifetime = std::max(random_.Range(lifetime.x, std::max(lifetime.x, lifetime.y)), 1e-3f);
     p.position = offset;
-    if (space == ParticleSpace::World && !onCanvas()) {
+    if (space == ParticleSpace::World && onCanvas()) {
+        const Vec2 at = gameObject().rect->position;
+        p.position += Vec3{at.x, at.y, 0};
+    } else if (space == ParticleSpace::World) {
         const Transform& t = transform();
         const Quat q = t.rotation();
         p.position = t.position() + q.Rotate(offset);

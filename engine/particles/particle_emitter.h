@@ -10,7 +10,8 @@
 //
 // World-space particles stay where they were emitted as the object moves;
 // local-space ones move with it. On a UI object (one with a rect) the emitter
-// works in canvas units about the rect's centre and is drawn with the UI.
+// works in canvas units (y up) and is drawn with the UI: local particles about
+// the rect's centre, world ones in the parent's rect, where the rect stood.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,8 @@ public:
     int seed = 1;                  // the emitter's random source starts from this
 
     // One live particle. Positions are world ones in world space, else relative to
-    // the object (or, on the canvas, to its rect's centre).
+    // the object; on the canvas, relative to the parent's rect (world) or to the
+    // object's rect (local), from its position.
     struct Particle {
         Vec3 position;
         Vec3 velocity;

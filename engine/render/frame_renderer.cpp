@@ -298,7 +298,7 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
     const CanvasRect* mine = ObjectRect(go, parentRect, rect, viewport.canvas);
     const Transform& t = go.transform();
     const Placement placement = parent.Child(t.localPosition, t.localRotation, t.localScale);
-    bool drawable = false;
+    bool drawable = false, emits = false;
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
         const TypeInfo* type = &c->Type();
@@ -307,8 +307,9 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
         } else if (type == modelType) {
             if (drawWorld) world->Add(static_cast<ModelRenderer&>(*c), placement);
         } else if (type == emitterType) {
-            // On a UI object the particles are the canvas's, drawn in UI order.
-            if (go.rect) drawable = true;
+            // On a UI object the particles are the canvas's, drawn in UI order,
+            // wherever its rect lies: they fly beyond it.
+            if (go.rect) emits = true;
             else if (drawWorld) world->Add(static_cast<const ParticleEmitter&>(*c), placement);
         } else if (type == buttonType) {
             const auto& b = static_cast<const Button&>(*c);
@@ -319,7 +320,7 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
             drawable = true;
         }
     }
-    if (drawable && mine && !Offscreen(*mine, viewport.canvas)) ui.push_back({&go, *mine});
+    if (mine && ((drawable && !Offscreen(*mine, viewport.canvas)) || emits)) ui.push_back({&go, *mine});
     for (const auto& child : go.children()) Visit(*child, mine, placement);
 }
 
@@ -395,11 +396,16 @@ void FrameRenderer::Impl::DrawItem(const UiItem& item) {
     }
 }
 
-// Canvas particles: canvas units about the rect's centre, y up, each a soft dot.
+// Canvas particles, each a soft dot: canvas units (y up) about the rect's centre,
+// or for world ones about where its rect position puts the parent's anchor.
 void FrameRenderer::Impl::DrawParticles(const ParticleEmitter& emitter, const CanvasRect& rect) {
     const gpu::Image dot = world->particles() ? world->particles()->dot() : gpu::Image{};
-    const Vec2 centre = rect.turned ? rect.ToCanvas({rect.x + rect.width / 2, rect.y + rect.height / 2})
-                                    : Vec2{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    Vec2 centre = rect.turned ? rect.ToCanvas({rect.x + rect.width / 2, rect.y + rect.height / 2})
+                              : Vec2{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    if (emitter.space == ParticleSpace::World && emitter.gameObject().rect) {
+        const Vec2 at = emitter.gameObject().rect->position;
+        centre = {centre.x - at.x, centre.y + at.y};
+    }
     for (const auto& p : emitter.particles()) {
         const float t = p.age / p.lifetime;
         const Color c = emitter.ColorAt(t);

@@ -183,6 +183,20 @@ TEST_F(ParticleEmitterTest, WorldParticlesStayBehindAndLocalOnesMoveAlong) {
     }
 }
 
+TEST_F(ParticleEmitterTest, OnTheCanvasWorldParticlesStartFromTheRectPosition) {
+    for (const char* space : {"World", "Local"}) {
+        std::vector<std::string> faults;
+        const std::string doc = R"({"name": "small", "objects": [{"name": "Fx", "rect": {"position": [100, 50]},
+            "components": [{"type": "ParticleEmitter", "rate": 0, "burst": 1, "speed": [0, 0], "space": ")" +
+                                std::string(space) + R"("}]}]})";
+        eng.EnterScene(engine::SceneLoader::Build(engine::json::parse(doc), "small.json", faults));
+        ASSERT_TRUE(faults.empty()) << ::testing::PrintToString(faults);
+        const auto& e = *eng.FindObject("Fx")->GetComponent<ParticleEmitter>();
+        const bool world = std::string(space) == "World";
+        EXPECT_EQ(e.particles()[0].position, (world ? engine::Vec3{100, 50, 0} : engine::Vec3{0, 0, 0})) << space;
+    }
+}
+
 TEST_F(ParticleEmitterTest, OneShotEmitsForItsDurationThenLivesOut) {
     ParticleEmitter& e = Enter(R"("rate": 60, "looping": false, "duration": 0.5, "lifetime": [0.5, 0.5])");
     Seconds(0.5);

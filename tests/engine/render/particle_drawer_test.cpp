@@ -99,6 +99,14 @@ TEST_F(ParticleDrawerTest, AnEmitterOnAUiObjectDrawsOnTheCanvas) {
     Draw();
     EXPECT_GT(Count(900, 320, 980, 400, Bluish), 3000);
     EXPECT_EQ(CountOutside(820, 240, 1060, 480, Bluish), 0);
+    // World particles stay where they were emitted when the rect moves on.
+    Obj("Canvas/Fx").rect->position = {-300, 0};
+    Draw();
+    EXPECT_GT(Count(900, 320, 980, 400, Bluish), 3000);
+    // Particles fly beyond their rect: one moved off the canvas still draws them.
+    Obj("Canvas/Fx").rect->position = {2000, 0};
+    Draw();
+    EXPECT_GT(Count(900, 320, 980, 400, Bluish), 3000);
 }
 
 }  // namespace
