@@ -39,7 +39,9 @@ in vec4 vColour;
 uniform sampler2D uDot;
 out vec4 fragColour;
 void main() {
-    fragColour = vColour * texture(uDot, vUv);
+    vec4 c = vColour * texture(uDot, vUv);
+    if (c.a < 0.004) discard;  // the dot's empty corners cost no blending
+    fragColour = c;
 }
 )";
 
