@@ -1,6 +1,6 @@
 // Particles on screen: an emitter is one draw call and shows where it stands,
-// an opaque wall in front hides it (depth-tested) while particles never hide
-// each other or what lies behind (no depth write), additive particles brighten
+// an opaque wall in front hides it (depth-tested), they blend in depth order
+// with see-through shapes (no depth write), additive particles brighten
 // what they cover, and an emitter on a UI object draws on the canvas.
 #include <gtest/gtest.h>
 
@@ -72,6 +72,25 @@ TEST_F(ParticleDrawerTest, AWallInFrontHidesThemAndTheyHideNothingBehind) {
     Draw();
     EXPECT_EQ(Count(0, 0, 630, 720, Reddish), 0) << "the wall hides the left half";
     EXPECT_GT(Count(650, 260, 760, 460, Reddish), 3000);
+}
+
+TEST_F(ParticleDrawerTest, TheyBlendInDepthOrderWithSeeThroughShapes) {
+    // A half see-through green pane and a dense red cloud: whichever is nearer
+    // is blended over the other.
+    const auto pane = [](const char* z) {
+        return std::string(R"({"name": "Pane", "transform": {"position": [0, 0, )") + z +
+               R"(]}, "components": [{"type": "MeshShape", "size": [6, 6, 0.05], "color": [0, 1, 0, 0.5]}]})";
+    };
+    Enter("[" + kCamera + ", " + pane("4") + ", " + Cloud("Fx", "[0, 0, 7]", "[1, 0, 0, 1]", "", 600) + "]");
+    Draw();
+    const Rgb paneNearer = Pixel(640, 360);
+    Enter("[" + kCamera + ", " + pane("10") + ", " + Cloud("Fx", "[0, 0, 7]", "[1, 0, 0, 1]", "", 600) + "]");
+    Draw();
+    const Rgb cloudNearer = Pixel(640, 360);
+    EXPECT_GT(paneNearer.g, 40) << "the pane tints the cloud behind it";
+    EXPECT_GT(paneNearer.r, 40);
+    EXPECT_LT(cloudNearer.g, 20) << "the dense cloud covers the pane behind it";
+    EXPECT_GT(cloudNearer.r, 150);
 }
 
 TEST_F(ParticleDrawerTest, AdditiveParticlesBrightenWhatTheyCover) {
