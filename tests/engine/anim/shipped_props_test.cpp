@@ -65,7 +65,7 @@ constexpr Prop kProps[] = {
     {"fridge", 1.6f, 2.0f, 300},           {"kitchen_counter", 0.85f, 1.2f, 400}, {"bed", 0.8f, 1.4f, 400},
     {"door", 1.9f, 2.2f, 300},             {"mobile", 0.5f, 0.9f, 500},         {"market", 3.0f, 6.0f, 2000},
     {"school", 6.0f, 12.0f, 2000},         {"doctors", 3.0f, 7.0f, 2000},       {"shed", 2.0f, 3.5f, 1000},
-    {"windmill", 8.0f, 14.0f, 2000},       {"pond", 0.05f, 1.0f, 1000},
+    {"windmill", 8.0f, 14.0f, 2000},       {"pond", 0.05f, 1.0f, 1000},         {"rug", 0.01f, 0.03f, 500},
 };
 
 TEST(ShippedProps, EachStandsOnTheFloorAtItsOriginWithinItsBudget) {
