@@ -112,6 +112,14 @@ TEST(ShippedProps, MovingPartsAreNodesOfTheirOwn) {
         EXPECT_TRUE(m->skeleton.IsUnder(j, r));
         const bool hasMesh = std::any_of(m->instances.begin(), m->instances.end(), [&](const MeshInstance& i) { return i.joint == j; });
         EXPECT_TRUE(hasMesh);
+        // Its clip "spin" turns it a quarter by a quarter of the clip and leaves the rest still.
+        const Clip* spin = m->FindClip("spin");
+        ASSERT_NE(spin, nullptr);
+        std::vector<JointTransform> pose = m->skeleton.rest;
+        SampleClip(*spin, spin->duration / 4, pose);
+        const Quat q = pose[static_cast<size_t>(j)].rotation;
+        EXPECT_NEAR(std::abs(q.w), std::cos(3.14159265f / 4), 1e-3f);
+        EXPECT_EQ(pose[static_cast<size_t>(r)].rotation.w, m->skeleton.rest[static_cast<size_t>(r)].rotation.w);
     }
     // The sails turn about the hub high on the tower's front.
     const auto windmill = cache.Get("windmill.glb").model;
