@@ -26,7 +26,7 @@ void TaskPose::reflect(engine::Reflection<TaskPose>& r) {
         .field("onEnd", &TaskPose::onEnd)
         .field("posing", &TaskPose::posing)
         .op("Begin", &TaskPose::Begin)
-        .assetCheck(&CheckData);
+        .check(&CheckData);
 }
 
 void TaskPose::Begin() {

@@ -25,7 +25,7 @@ void TaskProp::reflect(engine::Reflection<TaskProp>& r) {
         .field("carried", &TaskProp::carried)
         .op("PickUp", &TaskProp::PickUp)
         .op("PutDown", &TaskProp::PutDown)
-        .assetCheck(&CheckData);
+        .check(&CheckData);
 }
 
 void TaskProp::PickUp() {
