@@ -72,15 +72,18 @@ public:
     // Plays `level` to its end as a player would: the instruction panel's OK, the
     // "Done" buttons, and `reach` to bring the player onto each next target, waiting
     // while a step is acted out. False when no next step is left before the level ends.
-    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach) {
+    // `pause`: seconds the player takes before each button, as a person reads first.
+    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach, double pause = 0) {
         game::GameManager& gm = Play(level);
         engine::GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
         for (int step = 0; step < 60; ++step) {
             if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
             if (gm.isFailed) return false;
             if (Shown("Canvas/InstructionsPanel")) {
+                Seconds(pause);
                 EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
             } else if (Shown("Canvas/TaskCompleteButton")) {
+                Seconds(pause);
                 EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
             } else if (Acting(levelObject)) {
                 while (Acting(levelObject)) Frames(10);
