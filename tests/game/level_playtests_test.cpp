@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/controls/car_driver.h"
 #include "game/controls/heading.h"
@@ -88,6 +90,40 @@ TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
                     100 * used / countdown);
         RecordProperty("level" + std::to_string(level) + "_seconds", std::to_string(used));
         EXPECT_LE(used, 0.6f * countdown);
+    }
+}
+
+// What each level's steps leave behind where a player can see it: the baby in
+// her cot, chair or arms, the bottle on the counter, every toy in the box, the
+// watering can back by the shed and the cat at her bowl, dinner on the table
+// with the family seated round it.
+TEST_F(LevelPlaytest, EveryStepLevelLeavesItsThingsWhereItsTaskSays) {
+    struct Case { int level; std::vector<std::pair<std::string, std::string>> placed; };  // object at the start, its place
+    const std::string home = "Dressing/Home/";
+    const Case cases[] = {
+        {0, {{"Player/Baby/Model", home + "Nursery/CotBed"}}},
+        {2, {{"Player/Baby/Model", home + "Kitchen/ChairSeat"}, {home + "Props/Bottle", home + "Kitchen/BottleSpot"}}},
+        {3, {{"Player/Baby/Model", "Player/Baby"}}},
+        {5, {{home + "Props/Teddy", home + "Nursery/InTheBox"}, {home + "Props/ToyBlocks", home + "Nursery/InTheBox"},
+             {home + "Props/ToyBall", home + "Nursery/InTheBox"}}},
+        {6, {{"Player/Baby/Model", "Player/Baby"}}},
+        {8, {{"Player/Baby/Model", home + "Nursery/CotBed"}}},
+        {10, {{"Player/Baby/Model", home + "Kitchen/ChairSeat"}}},
+        {12, {{home + "Props/WateringCan", home + "Garden/CanHook"}, {home + "Props/Cat", home + "Garden/BowlSide"}}},
+        {15, {{home + "Props/Dinner", home + "Living/PlateSpot"}, {"Levels/Level15/Family/Father", home + "Living/SeatWest"},
+              {"Levels/Level15/Family/Boy", home + "Living/SeatEast"}, {"Levels/Level15/Family/Girl", home + "Living/SeatNorth"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ASSERT_TRUE(PlayThrough(c.level, [this](GameObject& target) {
+            Obj("Player").transform().SetPosition(target.transform().position());
+            return true;
+        }));
+        for (const auto& [thing, place] : c.placed) {
+            SCOPED_TRACE(thing);
+            const std::string name = thing.substr(thing.rfind('/') + 1);
+            EXPECT_NE(Obj(place).Find(name), nullptr);  // it rests there now
+        }
     }
 }
 
