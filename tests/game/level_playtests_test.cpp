@@ -55,6 +55,7 @@ public:
     bool WalkTo(GameObject& target) {
         GameObject& her = Obj("Player");
         const game_test::WalkRoute grid(eng, her);
+        EXPECT_FALSE(grid.Blocked(target.transform().position())) << target.Path() << " is not clear to stand on";
         const auto way = grid.Way(her.transform().position(), target.transform().position());
         EXPECT_FALSE(way.empty()) << "no way on foot to " << target.Path();
         int f = 0;
