@@ -21,6 +21,7 @@
 #include "game/level_manager.h"
 #include "game/task_prop.h"
 #include "tests/game/gameplay_fixture.h"
+#include "tests/game/play_by_keys.h"
 
 namespace {
 
@@ -49,30 +50,10 @@ public:
     GameObject& Mover() { return Driving() ? Obj("PlayerCar") : Obj("Player"); }
 
     // Holds the keys a player would to bring the mother (or the car she drives)
-    // onto `target`, frame by frame, until the target is gone (a zone closes, a coin
-    // is collected) or `maxFrames` pass. Returns whether it went.
+    // onto `target`, walking round what is solid, until the target is gone (a zone
+    // closes, a coin is collected) or `maxFrames` pass. Returns whether it went.
     bool KeysTo(GameObject& target, int maxFrames = 60 * 30) {
-        for (int f = 0; f < maxFrames && target.activeInHierarchy(); ++f) {
-            GameObject& mover = Mover();
-            const Vec3 d = target.transform().position() - mover.transform().position();
-            ReleaseKeys();
-            if (Driving()) {
-                const float want = game::heading::Of(d);
-                const float have = game::heading::OfRotation(mover.transform().rotation());
-                const float err = game::heading::TurnTowards(have, want, 1e9f) - have;
-                Hold("Up", true);
-                if (err > 2) Hold("Right", true);
-                if (err < -2) Hold("Left", true);
-            } else {
-                if (d.x > 0.2f) Hold("D", true);
-                if (d.x < -0.2f) Hold("A", true);
-                if (d.z > 0.2f) Hold("W", true);
-                if (d.z < -0.2f) Hold("S", true);
-            }
-            eng.Frame(game_test::kDt);
-        }
-        ReleaseKeys();
-        return !target.activeInHierarchy();
+        return game_test::ReachByKeys(eng, target, maxFrames, game_test::kDt);
     }
 
     // Plays `level` to its end with keys and the task buttons.
