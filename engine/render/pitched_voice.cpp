@@ -29,10 +29,7 @@ void PitchedVoice::Render(int16_t* out, size_t frames) {
     double pos = position_.load(std::memory_order_relaxed);
     size_t i = 0;
     for (; i < frames; ++i) {
-        if (pos >= length) {
-            if (!loop_) break;
-            pos = std::fmod(pos, length);
-        }
+        if (pos >= length) break;  // only without a loop: a loop wraps as it steps
         const size_t a = static_cast<size_t>(pos);
         // The frame after the last one is the first again when looping: the join is one
         // more step between neighbours. Without a loop the clip fades to its last frame.
@@ -43,6 +40,7 @@ void PitchedVoice::Render(int16_t* out, size_t frames) {
             out[i * c + k] = static_cast<int16_t>(std::lround(s));
         }
         pos += step;
+        if (loop_ && pos >= length) pos = std::fmod(pos, length);
     }
     if (i < frames) {
         std::memset(out + i * c, 0, (frames - i) * c * sizeof(int16_t));

@@ -5,7 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/platform/log.h"
-#include "engine/platform/platform.h"
+#include "engine/platform/random.h"
 #include "engine/ui/audio_backend.h"
 #include "engine/ui/audio_clips.h"
 #include "engine/ui/audio_listener.h"
@@ -16,6 +16,13 @@ CRADLE_REGISTER(AudioSource)
 
 namespace {
 constexpr double kTimeEpsilon = 1e-6;  // as the engine's timers: a remainder below this has run out
+
+// The picks from clip lists draw from a generator of their own, so that how many
+// steps were heard never changes the game's own draws (traffic, prizes).
+Random& Picks() {
+    static Random picks(1);
+    return picks;
+}
 }  // namespace
 
 void AudioSource::reflect(Reflection<AudioSource>& r) {
@@ -58,7 +65,7 @@ void AudioSource::PickClip() {
     int pick = 0;
     if (n > 1) {
         const bool canSkip = lastPick_ >= 0 && lastPick_ < n;
-        pick = Engine::HasCurrent() ? random().Range(0, canSkip ? n - 1 : n) : 0;
+        pick = Picks().Range(0, canSkip ? n - 1 : n);
         if (canSkip && pick >= lastPick_) ++pick;  // any but the last one
     }
     lastPick_ = pick;

@@ -90,7 +90,7 @@ def doctors(m):
     m.box((0, 1.1, 3.04), (0.05, 2.2, 0.02), FRAME)
     for x in (-2.6, 2.6):
         window(m, x, 1.7, 3.0, w=1.6)
-    signboard(m, "DOCTOR", 2.85, 3.06, 4.0, WHITE, red, height=0.45)
+    signboard(m, "DOCTOR", 2.85, 3.06, 4.0, rgb("#d8ecf8"), red, height=0.45)
     # A red cross on a white board above the roof, and one on the front.
     m.box((0, 4.7, 0.0), (1.9, 1.9, 0.25), WHITE)
     m.box((0, 4.7, 0.13), (0.5, 1.5, 0.02), red)

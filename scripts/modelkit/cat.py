@@ -1,6 +1,6 @@
 """The family's cat: a small four-legged skeleton, a tabby body skinned to it
 (one joint a vertex) and its clips idle, walk and eat (head down in a bowl that
-stands in front of its nose)."""
+stands in front of its nose). Facing +Z in the engine, its right is +X."""
 
 from modelkit.mesh import WHITE, Mesh, rgb
 from modelkit.rig import rig_file
@@ -10,8 +10,8 @@ PARENT = {"body": "root", "head": "body", "tail": "body", "tail.tip": "tail",
           "leg.FL": "body", "leg.FR": "body", "leg.BL": "body", "leg.BR": "body"}
 OFFSETS = {"root": (0, 0, 0), "body": (0, 0.2, 0), "head": (0, 0.06, 0.17), "tail": (0, 0.03, -0.17),
            "tail.tip": (0, 0.12, -0.06),
-           "leg.FL": (0.055, -0.04, 0.13), "leg.FR": (-0.055, -0.04, 0.13),
-           "leg.BL": (0.055, -0.04, -0.13), "leg.BR": (-0.055, -0.04, -0.13)}
+           "leg.FL": (-0.055, -0.04, 0.13), "leg.FR": (0.055, -0.04, 0.13),
+           "leg.BL": (-0.055, -0.04, -0.13), "leg.BR": (0.055, -0.04, -0.13)}
 J = {name: i for i, name in enumerate(JOINTS)}
 
 FUR = rgb("#e8923a")

@@ -313,3 +313,14 @@ def mobile(m, spinner):
                 start = len(spinner.positions)
                 spinner.box((0, 0, 0), (0.06, 0.06, 0.02), toys[i])
                 spinner.transform_from(start, roll=turn, yaw=90 * i, offset=(x, -0.19, z))
+
+
+def rug(m):
+    # A round nursery rug, 2.4 m across: rings of colour and a star in the middle.
+    for radius, colour, y in ((1.2, rgb("#f1948a"), 0.006), (0.95, rgb("#fbd2c8"), 0.0125),
+                              (0.7, rgb("#f1948a"), 0.0135), (0.4, rgb("#fff3a6"), 0.0145)):
+        m.cylinder((0, y / 2 if radius == 1.2 else y, 0), radius, 0.012 if radius == 1.2 else 0.002, colour,
+                   segments=20)
+    for turn in (0, 36, 72, 108, 144):
+        m.floor_panel(-0.04, -0.3, 0.04, 0.3, 0.0156, rgb("#f2a030"))
+        m.transform_from(len(m.positions) - 6, yaw=turn)

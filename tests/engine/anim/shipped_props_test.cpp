@@ -65,7 +65,7 @@ constexpr Prop kProps[] = {
     {"fridge", 1.6f, 2.0f, 300},           {"kitchen_counter", 0.85f, 1.2f, 400}, {"bed", 0.8f, 1.4f, 400},
     {"door", 1.9f, 2.2f, 300},             {"mobile", 0.5f, 0.9f, 500},         {"market", 3.0f, 6.0f, 2000},
     {"school", 6.0f, 12.0f, 2000},         {"doctors", 3.0f, 7.0f, 2000},       {"shed", 2.0f, 3.5f, 1000},
-    {"windmill", 8.0f, 14.0f, 2000},       {"pond", 0.05f, 1.0f, 1000},
+    {"windmill", 8.0f, 14.0f, 2000},       {"pond", 0.05f, 1.0f, 1000},         {"rug", 0.01f, 0.03f, 500},
 };
 
 TEST(ShippedProps, EachStandsOnTheFloorAtItsOriginWithinItsBudget) {
@@ -112,6 +112,14 @@ TEST(ShippedProps, MovingPartsAreNodesOfTheirOwn) {
         EXPECT_TRUE(m->skeleton.IsUnder(j, r));
         const bool hasMesh = std::any_of(m->instances.begin(), m->instances.end(), [&](const MeshInstance& i) { return i.joint == j; });
         EXPECT_TRUE(hasMesh);
+        // Its clip "spin" turns it a quarter by a quarter of the clip and leaves the rest still.
+        const Clip* spin = m->FindClip("spin");
+        ASSERT_NE(spin, nullptr);
+        std::vector<JointTransform> pose = m->skeleton.rest;
+        SampleClip(*spin, spin->duration / 4, pose);
+        const Quat q = pose[static_cast<size_t>(j)].rotation;
+        EXPECT_NEAR(std::abs(q.w), std::cos(3.14159265f / 4), 1e-3f);
+        EXPECT_EQ(pose[static_cast<size_t>(r)].rotation.w, m->skeleton.rest[static_cast<size_t>(r)].rotation.w);
     }
     // The sails turn about the hub high on the tower's front.
     const auto windmill = cache.Get("windmill.glb").model;
