@@ -17,6 +17,7 @@
 #include "engine/time/time.h"
 #include "game/game_manager.h"
 #include "game/state_keys.h"
+#include "game/task_pose.h"
 #include "sdk/analytics.h"
 #include "tests/game/game_scenes_fixture.h"
 
@@ -61,19 +62,31 @@ public:
         return nullptr;
     }
 
+    // A step of `level` that is still being acted out (she feeds, rocks, waters).
+    bool Acting(engine::GameObject& level) {
+        for (const auto& child : level.children())
+            if (auto* pose = child->GetComponent<game::TaskPose>(); pose && pose->posing) return true;
+        return false;
+    }
+
     // Plays `level` to its end as a player would: the instruction panel's OK, the
-    // "Done" buttons, and `reach` to bring the player onto each next target. False
-    // when no next step is left before the level ends.
-    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach) {
+    // "Done" buttons, and `reach` to bring the player onto each next target, waiting
+    // while a step is acted out. False when no next step is left before the level ends.
+    // `pause`: seconds the player takes before each button, as a person reads first.
+    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach, double pause = 0) {
         game::GameManager& gm = Play(level);
         engine::GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
-        for (int step = 0; step < 40; ++step) {
+        for (int step = 0; step < 60; ++step) {
             if (gm.isComplete || Shown("Canvas/LevelCompletedFinal")) return true;
             if (gm.isFailed) return false;
             if (Shown("Canvas/InstructionsPanel")) {
+                Seconds(pause);
                 EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
             } else if (Shown("Canvas/TaskCompleteButton")) {
+                Seconds(pause);
                 EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
+            } else if (Acting(levelObject)) {
+                while (Acting(levelObject)) Frames(10);
             } else if (engine::GameObject* target = NextTarget(levelObject)) {
                 EXPECT_TRUE(reach(*target)) << target->Path();
             } else {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/render/camera_view.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/text_animator.h"
 #include "game/level_manager.h"
@@ -95,6 +97,35 @@ TEST_F(GuidedLevelsTest, AGuideLeftOnItsSecondViewClosesWithTheLevelsLastTask) {
     EXPECT_EQ(engine::Camera::main(), MainView());
     Seconds(1.2);
     EXPECT_TRUE(gm.isComplete);
+}
+
+// The guide's second view is of what its messages describe: the road to the
+// hospital with its coins and the hospital itself; the busy road beside the
+// park and the path she walks.
+TEST_F(GuidedLevelsTest, EachGuidesSecondViewShowsWhatItsMessagesDescribe) {
+    struct Case { int level; std::vector<std::string> seen; };
+    const Case cases[] = {
+        {1, {"Levels/Level1/CarSpawns/C0", "Levels/Level1/Track/Coin0", "Levels/Level1/Track/Coin5", "Dressing/Hospital"}},
+        {13, {"Levels/Level13/Spawns/P0", "Levels/Level13/Zone", "Levels/Level13/Road/Strip0", "Levels/Level13/Road/Strip11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        Play(c.level);
+        EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(2);
+        EXPECT_TRUE(Tap(Guide(c.level) + "/NextButton"));
+        const engine::render::CameraView view(*View("GuideViews/Level" + std::to_string(c.level)));
+        for (const std::string& path : c.seen) {
+            SCOPED_TRACE(path);
+            const engine::Vec3 v = view.ToView(Obj(path).transform().position());
+            ASSERT_GT(v.z, 0);  // ahead of the camera
+            const engine::Vec2 at = view.ToCanvas(v);
+            EXPECT_GE(at.x, 0);
+            EXPECT_LE(at.x, engine::render::kCanvasWidth);
+            EXPECT_GE(at.y, 0);
+            EXPECT_LE(at.y, engine::render::kCanvasHeight);
+        }
+    }
 }
 
 }  // namespace

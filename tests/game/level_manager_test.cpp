@@ -239,9 +239,10 @@ TEST(LevelScriptData, ATaskPressingTheControllersTaskButtonsIsAFault) {
         for (auto& o : doc["objects"])
             if (o.value("name", "") == "Levels") {
                 json& level = o["children"][0];  // level 0
-                ASSERT_EQ(level.value("use", ""), "WalkLevel");
-                level["set"]["LevelManager.tasks"] = {
-                    {{{"target", "Levels/Level$i"}, {"call", "LevelManager.SePlayerPosition"}},
+                ASSERT_EQ(level.value("name", ""), "Level0");
+                ASSERT_EQ(level["components"][0].value("type", ""), "LevelManager");
+                level["components"][0]["tasks"] = {
+                    {{{"target", "Levels/Level0"}, {"call", "LevelManager.SePlayerPosition"}},
                      {{"target", "GameManager"}, {"call", button}}},
                 };
             }

@@ -131,11 +131,9 @@ TEST(TrackCoinsData, EveryTrackHoldsOneCoinMoreThanTheCount) {
                     if (comp["type"] == "GameManager") comp["totalcoins"] = c.totalcoins;
             if (o.value("name", "") == "Levels" && c.dropCoinOn14) {
                 auto& level = o["children"][14];
-                ASSERT_EQ(level.value("use", ""), "DriveLevel");
-                auto children = doc["templates"]["DriveLevel"]["children"];
-                for (auto& child : children)
+                ASSERT_EQ(level.value("name", ""), "Level14");
+                for (auto& child : level["children"])
                     if (child.value("name", "") == "Track") child["children"].erase(child["children"].size() - 1);
-                level["children"] = children;
             }
         }
         std::vector<std::string> faults;

@@ -10,6 +10,7 @@
 
 #include "engine/ui/animator.h"
 #include "engine/ui/camera.h"
+#include "engine/ui/text_animator.h"
 #include "game/controls/car_driver.h"
 #include "game/controls/car_wheels.h"
 #include "game/controls/follow_camera.h"
@@ -18,7 +19,9 @@
 #include "game/controls/touch_button.h"
 #include "game/controls/traffic_car.h"
 #include "game/level_manager.h"
+#include "game/task_prop.h"
 #include "tests/game/gameplay_fixture.h"
+#include "tests/game/play_by_keys.h"
 
 namespace {
 
@@ -47,30 +50,10 @@ public:
     GameObject& Mover() { return Driving() ? Obj("PlayerCar") : Obj("Player"); }
 
     // Holds the keys a player would to bring the mother (or the car she drives)
-    // onto `target`, frame by frame, until the target is gone (a zone closes, a coin
-    // is collected) or `maxFrames` pass. Returns whether it went.
+    // onto `target`, walking round what is solid, until the target is gone (a zone
+    // closes, a coin is collected) or `maxFrames` pass. Returns whether it went.
     bool KeysTo(GameObject& target, int maxFrames = 60 * 30) {
-        for (int f = 0; f < maxFrames && target.activeInHierarchy(); ++f) {
-            GameObject& mover = Mover();
-            const Vec3 d = target.transform().position() - mover.transform().position();
-            ReleaseKeys();
-            if (Driving()) {
-                const float want = game::heading::Of(d);
-                const float have = game::heading::OfRotation(mover.transform().rotation());
-                const float err = game::heading::TurnTowards(have, want, 1e9f) - have;
-                Hold("Up", true);
-                if (err > 2) Hold("Right", true);
-                if (err < -2) Hold("Left", true);
-            } else {
-                if (d.x > 0.2f) Hold("D", true);
-                if (d.x < -0.2f) Hold("A", true);
-                if (d.z > 0.2f) Hold("W", true);
-                if (d.z < -0.2f) Hold("S", true);
-            }
-            eng.Frame(game_test::kDt);
-        }
-        ReleaseKeys();
-        return !target.activeInHierarchy();
+        return game_test::ReachByKeys(eng, target, maxFrames, game_test::kDt);
     }
 
     // Plays `level` to its end with keys and the task buttons.
@@ -99,7 +82,7 @@ TEST_F(LevelPlayByKeysTest, EveryLevelCanBePlayedToItsEndWithTheKeys) {
 
 TEST_F(LevelPlayByKeysTest, AWalkLevelIsWalkedIntoItsZoneAndCompletes) {
     GameManager& gm = Start(0);
-    GameObject& zone = Obj("Levels/Level0/Zone");
+    GameObject& zone = Obj("Levels/Level0/Zone0");
     ASSERT_TRUE(zone.activeInHierarchy());
     const Vec3 start = Obj("Player").transform().position();
     Hold("W", true);
@@ -112,7 +95,9 @@ TEST_F(LevelPlayByKeysTest, AWalkLevelIsWalkedIntoItsZoneAndCompletes) {
     EXPECT_TRUE(Shown("Canvas/TaskCompleteButton"));
     EXPECT_FALSE(gm.isComplete);
     EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
-    Seconds(1.1);
+    Seconds(1.1);  // she lays the baby in the cot first
+    EXPECT_FALSE(gm.isComplete);
+    Seconds(1);
     EXPECT_TRUE(gm.isComplete);
     EXPECT_TRUE(Shown("Canvas/LevelCompleted"));
     EXPECT_FALSE(Shown("Canvas/Controls"));  // the controller hid the controls, and they stay hidden
@@ -121,38 +106,48 @@ TEST_F(LevelPlayByKeysTest, AWalkLevelIsWalkedIntoItsZoneAndCompletes) {
 }
 
 TEST_F(LevelPlayByKeysTest, TheOnScreenArrowWalksHerLikeTheKey) {
-    GameManager& gm = Start(3);
+    Start(9);  // the court lies straight ahead of her
     ASSERT_TRUE(Shown("Canvas/Controls/Walk"));
     EXPECT_FALSE(Shown("Canvas/Controls/Drive"));
     auto* forward = Obj("Canvas/Controls/Walk/Forward").GetComponent<game::TouchButton>();
     ASSERT_NE(forward, nullptr);
     forward->OnPointerDown();
-    Seconds(3);
+    Seconds(2);
     forward->OnPointerUp();
-    EXPECT_FALSE(Shown("Levels/Level3/Zone"));
+    EXPECT_FALSE(Shown("Levels/Level9/Zone0"));
     EXPECT_TRUE(Shown("Canvas/TaskCompleteButton"));
     const Vec3 stop = Obj("Player").transform().position();
     Frames(20);
     EXPECT_EQ(Obj("Player").transform().position(), stop);  // let go: she stands
     EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
-    Seconds(1.1);
-    EXPECT_TRUE(gm.isComplete);
+    Seconds(1.6);
+    EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
 }
 
-TEST_F(LevelPlayByKeysTest, AnErrandLevelWalksToBothSpotsInTurn) {
+// The toys level: each spot opens only once the step before it has been acted
+// out, and what she picks up rides in her hand until she puts it in the box.
+TEST_F(LevelPlayByKeysTest, AStepLevelOpensEachSpotAfterTheStepBeforeIsActedOut) {
     GameManager& gm = Start(5);
+    GameObject& teddyObject = Obj("Dressing/Home/Props/Teddy");  // its path changes as it is carried
+    game::TaskProp& teddy = *teddyObject.GetComponent<game::TaskProp>();
     ASSERT_TRUE(KeysTo(Obj("Levels/Level5/Zone0")));
     EXPECT_FALSE(Shown("Levels/Level5/Zone1"));
     EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
     Frames(2);
+    EXPECT_TRUE(teddy.carried);
+    EXPECT_EQ(teddyObject.parent(), &Obj("Player"));
+    EXPECT_FALSE(Shown("Levels/Level5/Zone1"));  // she is still picking it up
+    Seconds(1);
     ASSERT_TRUE(Shown("Levels/Level5/Zone1"));
-    Hold("W", true);  // the second spot lies ahead of her new spawn point
-    Seconds(3);
-    ReleaseKeys();
-    EXPECT_FALSE(Shown("Levels/Level5/Zone1"));
+    EXPECT_EQ(Obj("Canvas/HUD/StepText").GetComponent<engine::TextAnimator>()->text, "Put the teddy in the toy box");
+    const Vec3 inHand = teddyObject.transform().position();
+    ASSERT_TRUE(KeysTo(Obj("Levels/Level5/Zone1")));
+    EXPECT_GT(engine::Length(teddyObject.transform().position() - inHand), 1);  // carried along
     EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
-    Seconds(1.1);
-    EXPECT_TRUE(gm.isComplete);
+    Frames(2);
+    EXPECT_FALSE(teddy.carried);
+    EXPECT_EQ(teddyObject.parent(), &Obj("Dressing/Home/Nursery/InTheBox"));
+    EXPECT_FALSE(gm.isComplete);
 }
 
 TEST_F(LevelPlayByKeysTest, ADriveLevelDrivesOverItsCoinsAndCompletesTheTrack) {
@@ -217,8 +212,8 @@ TEST_F(LevelPlayByKeysTest, TheStreetLevelFailsWhenSheStepsOntoTheRoadButNotWhen
     Seconds(6);
     EXPECT_NE(Obj("Traffic/Car0").transform().position(), (Vec3{6.5f, 0, -28}));
     EXPECT_FALSE(gm.isFailed);
-    Hold("D", true);  // to the road at x 6..10
-    Seconds(2);
+    Hold("A", true);  // west, out of the park onto the road at x 6..10
+    Seconds(2.5);
     ReleaseKeys();
     EXPECT_TRUE(gm.isFailed);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
@@ -226,9 +221,11 @@ TEST_F(LevelPlayByKeysTest, TheStreetLevelFailsWhenSheStepsOntoTheRoadButNotWhen
 
 TEST_F(LevelPlayByKeysTest, TheCourtLevelEndsAsTheFinalLevel) {
     Start(9);
-    ASSERT_TRUE(KeysTo(Obj("Levels/Level9/Zone")));
+    ASSERT_TRUE(KeysTo(Obj("Levels/Level9/Zone0")));
     EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
     Frames(2);
+    EXPECT_FALSE(Shown("Canvas/LevelCompletedFinal"));  // the kids cheer her in first
+    Seconds(1.6);
     EXPECT_TRUE(Shown("Canvas/LevelCompletedFinal"));
 }
 

@@ -1,0 +1,51 @@
+#include "game/task_pose.h"
+
+#include "engine/platform/log.h"
+#include "engine/time/time.h"
+#include "engine/ui/animator.h"
+
+namespace game {
+
+CRADLE_REGISTER(TaskPose)
+
+namespace {
+
+void CheckData(const TaskPose& p, std::vector<std::string>& faults) {
+    if (p.seconds < 0) faults.push_back("seconds: negative; a step lasts zero seconds or more");
+    if (!p.state.empty() && !p.actor) faults.push_back("actor: not set; state \"" + p.state + "\" has no one to pose");
+}
+
+}  // namespace
+
+void TaskPose::reflect(engine::Reflection<TaskPose>& r) {
+    r.field("actor", &TaskPose::actor)
+        .field("state", &TaskPose::state)
+        .field("seconds", &TaskPose::seconds)
+        .field("endState", &TaskPose::endState)
+        .field("onStart", &TaskPose::onStart)
+        .field("onEnd", &TaskPose::onEnd)
+        .field("posing", &TaskPose::posing)
+        .op("Begin", &TaskPose::Begin)
+        .check(&CheckData);
+}
+
+void TaskPose::Begin() {
+    if (posing) return;
+    if (!isActiveAndEnabled()) {
+        engine::LogWarning("TaskPose " + gameObject().Path() + ": inactive, the step cannot run");
+        return;
+    }
+    posing = true;
+    if (engine::Animator* a = actor.Get(); a && !state.empty()) a->Play(state);
+    if (!onStart.empty()) onStart.Invoke();
+    StartRoutine(Hold());
+}
+
+engine::Routine TaskPose::Hold() {
+    co_await engine::WaitSeconds{seconds};
+    posing = false;
+    if (engine::Animator* a = actor.Get(); a && !endState.empty()) a->Play(endState);
+    if (!onEnd.empty()) onEnd.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+// TaskPose: one visible step of a level's task. `Begin` plays the actor's
+// animator state (the mother rocks, feeds, waters; the baby sleeps, giggles)
+// and runs `onStart` (props move); after `seconds` of scaled time the actor
+// returns to `endState` and `onEnd` runs (the next marker opens, the level
+// completes). A pose already running is not restarted.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/data/action_list.h"
+#include "engine/time/routine.h"
+
+namespace engine {
+class Animator;
+}
+
+namespace game {
+
+class TaskPose : public engine::Component {
+    CRADLE_COMPONENT(TaskPose)
+public:
+    engine::Ref<engine::Animator> actor;  // who is posed
+    std::string state;                    // the animator state held during the step
+    float seconds = 2;                    // scaled seconds the step lasts
+    std::string endState = "Idle";        // played when the step ends; empty: left as it is
+    engine::ActionList onStart;           // run as the step begins
+    engine::ActionList onEnd;             // run when the step is over
+    bool posing = false;                  // runtime: the step is under way
+
+    void Begin();
+
+    void OnDisable() override { posing = false; }
+
+private:
+    engine::Routine Hold();
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+// Every level of "GamePlay" played from its start with held keys only, as a new
+// player would: she walks round walls and furniture through the doorways, the
+// car is steered along its road over the coins, and the player pauses a second
+// to read before each button. Each level's time on its countdown is printed and
+// must stay within 60 % of the countdown.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/level_manager.h"
+#include "tests/game/gameplay_fixture.h"
+#include "tests/game/play_by_keys.h"
+
+namespace {
+
+using engine::GameObject;
+using game::GameManager;
+
+constexpr double kReadingPause = 1.0;  // seconds a player takes before each button
+constexpr int kMaxFrames = 60 * 60;    // one target, one minute at the most
+
+class LevelPlaytest : public game_test::GamePlayTest {
+public:
+    bool KeysTo(GameObject& target) { return game_test::ReachByKeys(eng, target, kMaxFrames, game_test::kDt); }
+};
+
+TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine::prefs().SetInt("Coins", 0);
+        ASSERT_TRUE(PlayThrough(
+            level, [this](GameObject& target) { return KeysTo(target); }, kReadingPause));
+        GameManager& gm = *GameManager::instance.Live();
+        EXPECT_TRUE(gm.isComplete || Shown("Canvas/LevelCompletedFinal"));
+        const float countdown = static_cast<float>(gm.LevelTime[level]);
+        const float used = countdown - gm.timeRemaining;
+        std::printf("level %2d played by keys in %5.1f s of its %3.0f s countdown (%2.0f %%)\n", level, used, countdown,
+                    100 * used / countdown);
+        RecordProperty("level" + std::to_string(level) + "_seconds", std::to_string(used));
+        EXPECT_LE(used, 0.6f * countdown);
+    }
+}
+
+// What each level's steps leave behind where a player can see it: the baby in
+// her cot, chair or arms, the bottle on the counter, every toy in the box, the
+// watering can back by the shed and the cat at her bowl, dinner on the table
+// with the family seated round it.
+TEST_F(LevelPlaytest, EveryStepLevelLeavesItsThingsWhereItsTaskSays) {
+    struct Case { int level; std::vector<std::pair<std::string, std::string>> placed; };  // object at the start, its place
+    const std::string home = "Dressing/Home/";
+    const Case cases[] = {
+        {0, {{"Player/Baby/Model", home + "Nursery/CotBed"}}},
+        {2, {{"Player/Baby/Model", home + "Kitchen/ChairSeat"}, {home + "Props/Bottle", home + "Kitchen/BottleSpot"}}},
+        {3, {{"Player/Baby/Model", "Player/Baby"}}},
+        {5, {{home + "Props/Teddy", home + "Nursery/InTheBox"}, {home + "Props/ToyBlocks", home + "Nursery/InTheBox"},
+             {home + "Props/ToyBall", home + "Nursery/InTheBox"}}},
+        {6, {{"Player/Baby/Model", "Player/Baby"}}},
+        {8, {{"Player/Baby/Model", home + "Nursery/CotBed"}}},
+        {10, {{"Player/Baby/Model", home + "Kitchen/ChairSeat"}}},
+        {12, {{home + "Props/WateringCan", home + "Garden/CanHook"}, {home + "Props/Cat", home + "Garden/BowlSide"}}},
+        {15, {{home + "Props/Dinner", home + "Living/PlateSpot"}, {"Levels/Level15/Family/Father", home + "Living/SeatWest"},
+              {"Levels/Level15/Family/Boy", home + "Living/SeatEast"}, {"Levels/Level15/Family/Girl", home + "Living/SeatNorth"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        ASSERT_TRUE(PlayThrough(c.level, [this](GameObject& target) {
+            Obj("Player").transform().SetPosition(target.transform().position());
+            return true;
+        }));
+        for (const auto& [thing, place] : c.placed) {
+            SCOPED_TRACE(thing);
+            const std::string name = thing.substr(thing.rfind('/') + 1);
+            EXPECT_NE(Obj(place).Find(name), nullptr);  // it rests there now
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The pieces a level's steps are built from: a prop that is picked up into the
+// mother's hands (onto her bone when it has one) and put down on a place, and a
+// pose that holds an animator state for its seconds of game time, runs its end
+// list once and is not restarted while under way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/bone_attachment.h"
+#include "engine/time/time.h"
+#include "engine/ui/animator.h"
+#include "game/task_pose.h"
+#include "game/task_prop.h"
+#include "tests/game/small_scene_fixture.h"
+
+namespace {
+
+using engine::Vec3;
+using game::TaskPose;
+using game::TaskProp;
+
+//   Mother [Animator Idle/Feed] at (1, 0, 2), Shelf at (4, 1, 0), Toy on the floor
+//   (carried 1 m up and 0.4 m ahead of her)
+//   Step [TaskPose: Feed for 2 s, marks Started and Ended]
+constexpr const char* kScene = R"({
+  "objects": [
+    {"name": "Mother", "transform": {"position": [1, 0, 2]}, "components": [
+      {"type": "Animator", "states": [{"name": "Idle", "clip": "idle"}, {"name": "Feed", "clip": "feed"}]}]},
+    {"name": "Shelf", "transform": {"position": [4, 1, 0], "rotation": [0, 90, 0]}},
+    {"name": "Toy", "transform": {"position": [-3, 0, 0]},
+     "components": [{"type": "TaskProp", "carrier": "Mother", "carryOffset": [0, 1, 0.4]}]},
+    {"name": "Step", "components": [
+      {"type": "TaskPose", "actor": "Mother", "state": "Feed", "seconds": 2,
+       "onStart": [{"target": "Marks/Started", "call": "GameObject.SetActive", "arg": true}],
+       "onEnd": [{"target": "Marks/Ended", "call": "GameObject.SetActive", "arg": true},
+                 {"target": "Toy", "call": "TaskProp.PutDown", "arg": "Shelf"}]}]},
+    {"name": "Marks", "children": [{"name": "Started", "active": false}, {"name": "Ended", "active": false}]}
+  ]
+})";
+
+class TaskStepsTest : public game_test::SmallSceneTest {
+public:
+    TaskStepsTest() { Load(kScene); }
+    void ExpectNear(Vec3 a, Vec3 b) {
+        EXPECT_NEAR(a.x, b.x, 1e-4);
+        EXPECT_NEAR(a.y, b.y, 1e-4);
+        EXPECT_NEAR(a.z, b.z, 1e-4);
+    }
+};
+
+TEST_F(TaskStepsTest, APropRidesWithItsCarrierAndRestsWhereItIsPutDown) {
+    engine::GameObject& toy = Obj("Toy");
+    TaskProp& prop = *toy.GetComponent<TaskProp>();
+    prop.PickUp();
+    EXPECT_TRUE(prop.carried);
+    EXPECT_EQ(toy.parent(), &Obj("Mother"));
+    ExpectNear(toy.transform().position(), {1, 1, 2.4f});
+    Obj("Mother").transform().SetPosition({5, 0, 5});  // she walks off with it
+    Frames(1);
+    ExpectNear(toy.transform().position(), {5, 1, 5.4f});
+    prop.PutDown(&Obj("Shelf"));
+    EXPECT_FALSE(prop.carried);
+    EXPECT_EQ(toy.parent(), &Obj("Shelf"));
+    ExpectNear(toy.transform().position(), {4, 1, 0});
+    Obj("Mother").transform().SetPosition({0, 0, 0});
+    Frames(1);
+    ExpectNear(toy.transform().position(), {4, 1, 0});  // left behind on the shelf
+}
+
+TEST_F(TaskStepsTest, PuttingDownOnNoPlaceLeavesThePropInHerHands) {
+    engine::GameObject& toy = Obj("Toy");
+    TaskProp& prop = *toy.GetComponent<TaskProp>();
+    prop.PickUp();
+    prop.PutDown(nullptr);
+    EXPECT_TRUE(prop.carried);
+    EXPECT_EQ(toy.parent(), &Obj("Mother"));
+}
+
+TEST_F(TaskStepsTest, APoseHoldsItsStateForItsSecondsThenEndsOnce) {
+    engine::GameObject& toy = Obj("Toy");
+    TaskPose& pose = *Obj("Step").GetComponent<TaskPose>();
+    engine::Animator& her = *Obj("Mother").GetComponent<engine::Animator>();
+    pose.Begin();
+    EXPECT_TRUE(pose.posing);
+    EXPECT_TRUE(Shown("Marks/Started"));
+    Frames(1);
+    EXPECT_EQ(her.CurrentState()->name, "Feed");
+    Seconds(1);
+    pose.Begin();  // under way: not restarted, the end does not move later
+    Seconds(0.9);
+    EXPECT_FALSE(Shown("Marks/Ended"));
+    Seconds(0.2);
+    EXPECT_FALSE(pose.posing);
+    EXPECT_TRUE(Shown("Marks/Ended"));
+    EXPECT_EQ(toy.parent(), &Obj("Shelf"));  // the end list moved the prop
+    Frames(1);
+    EXPECT_EQ(her.CurrentState()->name, "Idle");
+    EXPECT_EQ(pose.onEnd.invoked, 1);
+}
+
+TEST_F(TaskStepsTest, APoseWaitsOnGameTimeAndStopsWithItsObject) {
+    TaskPose& pose = *Obj("Step").GetComponent<TaskPose>();
+    pose.Begin();
+    engine::Time::SetTimeScale(0);
+    Seconds(3);
+    EXPECT_TRUE(pose.posing);
+    EXPECT_FALSE(Shown("Marks/Ended"));
+    engine::Time::SetTimeScale(1);
+    Obj("Step").SetActive(false);  // the level is left: the step never ends
+    Seconds(3);
+    EXPECT_FALSE(pose.posing);
+    EXPECT_FALSE(Shown("Marks/Ended"));
+}
+
+TEST(TaskStepsData, StepsWithoutTheirPiecesAreFaults) {
+    const auto faults = game_test::FaultsOf(R"({"objects": [
+      {"name": "Toy", "components": [{"type": "TaskProp", "bone": "hand.R"}]},
+      {"name": "Step", "components": [{"type": "TaskPose", "state": "Feed", "seconds": -1}]}]})");
+    const std::vector<std::string> expected = {
+        "small.json: Toy: TaskProp.carrier: not set; PickUp has no one to hand the prop to",
+        "small.json: Toy: TaskProp.bone: \"hand.R\" is named, but the object has no BoneAttachment to follow it",
+        "small.json: Step: TaskPose.seconds: negative; a step lasts zero seconds or more",
+        "small.json: Step: TaskPose.actor: not set; state \"Feed\" has no one to pose"};
+    EXPECT_EQ(faults, expected);
+}
+
+}  // namespace
