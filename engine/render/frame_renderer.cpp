@@ -20,6 +20,7 @@
 #include "engine/ui/environment.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_shape.h"
+#include "engine/ui/quality_settings.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -35,7 +36,16 @@ const Color kSliderTrack{0.25f, 0.25f, 0.28f, 0.9f};
 const Color kSliderFill{0.30f, 0.72f, 0.36f, 1};
 const Color kSliderHandle{0.97f, 0.97f, 0.97f, 1};
 constexpr float kInvisible = 1.0f / 512;  // alpha below this draws nothing
-constexpr int kWantedSamples = 4;
+
+// Multisampling by the quality preset: 4x from "High" (3) up, 2x at "Medium",
+// none below. A rasteriser on the CPU pays for every sample in memory traffic and
+// the resolve (about as much as the rest of the frame), so it draws one.
+int SamplesFor(int preset, bool software, int maxSamples) {
+    if (software) return 1;
+    const int wanted = preset >= 3 ? 4 : preset == 2 ? 2 : 1;
+    const int samples = std::min(wanted, maxSamples);
+    return samples < 2 ? 1 : samples;
+}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -133,8 +143,6 @@ bool FrameRenderer::Impl::Start() {
     if (!error.empty()) return false;
     textures = std::make_unique<TextureCache>(*device, assetsDir);
     glyphs = std::make_unique<GlyphAtlas>(*device, assetsDir);
-    samples = std::min(kWantedSamples, device->maxSamples());
-    if (samples < 2) samples = 1;
     return true;
 }
 
@@ -149,8 +157,10 @@ void FrameRenderer::Impl::DropTargets() {
 }
 
 bool FrameRenderer::Impl::EnsureTargets(int w, int h) {
-    if (w == width && h == height && picturePass) return true;
+    const int wanted = SamplesFor(QualitySettings::GetQualityLevel(), device->software(), device->maxSamples());
+    if (w == width && h == height && wanted == samples && picturePass) return true;
     DropTargets();
+    samples = wanted;
     gpu::ImageDesc colour;
     colour.width = w;
     colour.height = h;
