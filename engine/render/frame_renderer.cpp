@@ -29,6 +29,14 @@ namespace engine::render {
 
 std::string GameAssetsDir() { return std::string(CRADLE_SOURCE_DIR) + "/assets"; }
 
+// A CPU rasteriser's samples cost memory traffic and a resolve about as large as
+// the rest of the frame.
+int MultisampleCount(int preset, bool software, int maxSamples) {
+    if (software) return 1;
+    const int samples = std::min(preset >= 3 ? 4 : preset == 2 ? 2 : 1, maxSamples);
+    return samples < 2 ? 1 : samples;
+}
+
 namespace {
 
 const Color kNoCamera{0, 0, 0, 1};
@@ -36,16 +44,6 @@ const Color kSliderTrack{0.25f, 0.25f, 0.28f, 0.9f};
 const Color kSliderFill{0.30f, 0.72f, 0.36f, 1};
 const Color kSliderHandle{0.97f, 0.97f, 0.97f, 1};
 constexpr float kInvisible = 1.0f / 512;  // alpha below this draws nothing
-
-// Multisampling by the quality preset: 4x from "High" (3) up, 2x at "Medium",
-// none below. A rasteriser on the CPU pays for every sample in memory traffic and
-// the resolve (about as much as the rest of the frame), so it draws one.
-int SamplesFor(int preset, bool software, int maxSamples) {
-    if (software) return 1;
-    const int wanted = preset >= 3 ? 4 : preset == 2 ? 2 : 1;
-    const int samples = std::min(wanted, maxSamples);
-    return samples < 2 ? 1 : samples;
-}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -157,7 +155,7 @@ void FrameRenderer::Impl::DropTargets() {
 }
 
 bool FrameRenderer::Impl::EnsureTargets(int w, int h) {
-    const int wanted = SamplesFor(QualitySettings::GetQualityLevel(), device->software(), device->maxSamples());
+    const int wanted = MultisampleCount(QualitySettings::GetQualityLevel(), device->software(), device->maxSamples());
     if (w == width && h == height && wanted == samples && picturePass) return true;
     DropTargets();
     samples = wanted;
