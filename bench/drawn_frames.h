@@ -2,12 +2,16 @@
 // (logic) then the draw, waited for until the GPU has finished. Reports the
 // percentiles of whole frames (p50_ms, p99_ms) and of the drawing alone
 // (draw_p50_ms, draw_p99_ms), with the renderer's counts of the last frame.
+// cpu_ms is the CPU time of the whole process per frame (the rasteriser's
+// threads included): the work done, which other programs on the machine do not
+// stretch the way they stretch the wall-clock times.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -15,6 +19,13 @@
 #include "engine/render/screenshot.h"
 
 namespace bench {
+
+// CPU time used by every thread of this process so far, in milliseconds.
+inline double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 inline double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -32,6 +43,7 @@ inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine
     std::vector<double> totals, draws;
     totals.reserve(100000);
     draws.reserve(100000);
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         eng.Frame(frameSeconds);
@@ -42,7 +54,9 @@ inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine
         totals.push_back(ms(t2 - t0));
         draws.push_back(ms(t2 - t1));
     }
+    const double cpu = ProcessCpuMs() - cpu0;
     const auto& stats = renderer.stats();
+    state.counters["cpu_ms"] = totals.empty() ? 0 : cpu / static_cast<double>(totals.size());
     state.counters["p50_ms"] = Percentile(totals, 0.50);
     state.counters["p99_ms"] = Percentile(totals, 0.99);
     state.counters["draw_p50_ms"] = Percentile(draws, 0.50);

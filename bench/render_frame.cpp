@@ -141,6 +141,7 @@ void BM_GamePlayFloor(benchmark::State& state) {
     const int vertices = static_cast<int>(triangles.size() / 6);
     std::vector<double> times;
     times.reserve(100000);
+    const double cpu0 = bench::ProcessCpuMs();
     for (auto _ : state) {
         const auto t0 = Clock::now();
         device.BeginPass(drawPass, 0, 0, kWidth, kHeight, {true, true, {0.5f, 0.7f, 0.9f, 1}});
@@ -155,6 +156,7 @@ void BM_GamePlayFloor(benchmark::State& state) {
         device.Finish();
         times.push_back(Ms(Clock::now() - t0));
     }
+    state.counters["cpu_ms"] = times.empty() ? 0 : (bench::ProcessCpuMs() - cpu0) / static_cast<double>(times.size());
     state.counters["p50_ms"] = bench::Percentile(times, 0.50);
     state.counters["p99_ms"] = bench::Percentile(times, 0.99);
     state.counters["triangles"] = vertices / 3;

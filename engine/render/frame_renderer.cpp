@@ -21,6 +21,7 @@
 #include "engine/ui/environment.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_shape.h"
+#include "engine/ui/quality_settings.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -29,6 +30,14 @@ namespace engine::render {
 
 std::string GameAssetsDir() { return std::string(CRADLE_SOURCE_DIR) + "/assets"; }
 
+// A CPU rasteriser's samples cost memory traffic and a resolve about as large as
+// the rest of the frame.
+int MultisampleCount(int preset, bool software, int maxSamples) {
+    if (software) return 1;
+    const int samples = std::min(preset >= 3 ? 4 : preset == 2 ? 2 : 1, maxSamples);
+    return samples < 2 ? 1 : samples;
+}
+
 namespace {
 
 const Color kNoCamera{0, 0, 0, 1};
@@ -36,7 +45,6 @@ const Color kSliderTrack{0.25f, 0.25f, 0.28f, 0.9f};
 const Color kSliderFill{0.30f, 0.72f, 0.36f, 1};
 const Color kSliderHandle{0.97f, 0.97f, 0.97f, 1};
 constexpr float kInvisible = 1.0f / 512;  // alpha below this draws nothing
-constexpr int kWantedSamples = 4;
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -136,8 +144,6 @@ bool FrameRenderer::Impl::Start() {
     if (!error.empty()) return false;
     textures = std::make_unique<TextureCache>(*device, assetsDir);
     glyphs = std::make_unique<GlyphAtlas>(*device, assetsDir);
-    samples = std::min(kWantedSamples, device->maxSamples());
-    if (samples < 2) samples = 1;
     return true;
 }
 
@@ -152,8 +158,10 @@ void FrameRenderer::Impl::DropTargets() {
 }
 
 bool FrameRenderer::Impl::EnsureTargets(int w, int h) {
-    if (w == width && h == height && picturePass) return true;
+    const int wanted = MultisampleCount(QualitySettings::GetQualityLevel(), device->software(), device->maxSamples());
+    if (w == width && h == height && wanted == samples && picturePass) return true;
     DropTargets();
+    samples = wanted;
     gpu::ImageDesc colour;
     colour.width = w;
     colour.height = h;

@@ -34,6 +34,11 @@ class Pointer;
 // The game's own assets folder (sprites/, fonts/ under it).
 std::string GameAssetsDir();
 
+// The picture's multisample count for a quality preset (QualitySettings' index):
+// 4 from "High" (3) up, 2 at "Medium", none below, within what the context offers;
+// always 1 on a rasteriser that runs on the CPU, which pays for every sample.
+int MultisampleCount(int preset, bool software, int maxSamples);
+
 class FrameRenderer {
 public:
     // Draws with `context`, which it makes current before each use. `assetsDir`

@@ -69,7 +69,7 @@ void main() {
 )";
 
 enum LitUniform { uJoints, uPlacement, uViewProj, uShadow, uShadowOffset, uBaseColour, uToSun, uSunColour, uSky,
-                  uGround, uFog, uFogColour, uCamera, uTexel };
+                  uGround, uFog, uFogColour, uCamera };
 
 const char* const kShadowVertex = R"(
 uniform mat4 uViewProj;
@@ -180,8 +180,7 @@ ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(devi
     litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kWorldPlacement + kLitVertex,
                                      std::string(kWorldLighting) + kLitFragment,
                                      {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour",
-                                      "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera",
-                                      "uTexel"},
+                                      "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera"},
                                      {"uShadowMap", "uBase"}},
                                     error);
     if (!litShader_) return;
@@ -406,7 +405,6 @@ void ModelDrawer::Draw(const WorldLight& light) {
         device_.SetUniform(uFog, light.fog, 4);
         device_.SetUniform(uFogColour, light.fogColour, 3);
         device_.SetUniform(uCamera, light.camera, 3);
-        device_.SetUniform(uTexel, &light.texel, 1);
         DrawItems(items_, false, seeThrough);
     }
 }

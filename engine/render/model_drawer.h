@@ -31,7 +31,7 @@ inline constexpr int kMaxSkinJoints = 32;
 // What the world renderer lights and shadows a frame with.
 struct WorldLight {
     Mat4 viewProj, shadow;
-    float shadowOffset = 0, texel = 0;
+    float shadowOffset = 0;
     float toSun[3]{}, sunColour[3]{}, sky[3]{}, ground[3]{}, fogColour[3]{}, camera[3]{};
     float fog[4]{};  // start, end, on
     gpu::Image shadowMap;

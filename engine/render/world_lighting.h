@@ -16,7 +16,12 @@ out vec4 vShadow;
 // A vertex of an object placed by `model`: its clip position and what Lit() needs.
 void PlaceLit(mat4 model, vec3 position, vec3 normal) {
     vec4 world = model * vec4(position, 1.0);
-    vec3 n = normalize(transpose(inverse(mat3(model))) * normal);
+    // The normal through the cofactors of the model's 3 x 3 part: the inverse
+    // transpose up to its determinant, whose sign keeps a mirrored normal outward.
+    mat3 m = mat3(model);
+    vec3 c0 = cross(m[1], m[2]);
+    vec3 n = normalize(mat3(c0, cross(m[2], m[0]), cross(m[0], m[1])) * normal) *
+             (dot(m[0], c0) < 0.0 ? -1.0 : 1.0);
     vWorld = world.xyz;
     vNormal = n;
     // Looked up a little off the surface, so that a face never shadows itself.
@@ -33,19 +38,14 @@ uniform vec3 uGround;
 uniform vec4 uFog;
 uniform vec3 uFogColour;
 uniform vec3 uCamera;
-uniform float uTexel;
 uniform sampler2DShadow uShadowMap;
 
 float Sunlit(vec4 s) {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // Four filtered comparisons a texel apart: each blends 2 x 2 texels, together
-    // a soft edge three texels wide.
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uTexel, p.z));
-    sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uTexel, p.z));
-    return sum * 0.25;
+    // One filtered comparison: it blends the 2 x 2 nearest texels' results, an
+    // edge a texel wide, at a quarter of the cost of four taps.
+    return texture(uShadowMap, p);
 }
 
 // `base` lit at a point `world` with unit normal `n`, `shadowPos` its place in the

@@ -51,7 +51,7 @@ void main() {
 )";
 
 enum LitUniform { uViewProj, uShadow, uShadowOffset, uToSun, uSunColour, uSky, uGround, uFog, uFogColour, uCamera,
-                  uTwoSided, uTexel };
+                  uTwoSided };
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
@@ -134,7 +134,7 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
     litShader_ = device_.MakeShader({"world", std::string(kWorldPlacement) + kLitVertex,
                                      std::string(kWorldLighting) + kLitFragment,
                                      {"uViewProj", "uShadow", "uShadowOffset", "uToSun", "uSunColour", "uSky", "uGround",
-                                      "uFog", "uFogColour", "uCamera", "uTwoSided", "uTexel"},
+                                      "uFog", "uFogColour", "uCamera", "uTwoSided"},
                                      {"uShadowMap"}},
                                     error);
     if (!litShader_) return;
@@ -387,7 +387,6 @@ void WorldRenderer::Draw() {
     const float camera[3] = {eye.x, eye.y, eye.z};
     const float toSun[3] = {toSun_.x, toSun_.y, toSun_.z};
     const float offset = shadowTexel_ * 1.5f;
-    const float texel = 1.0f / kShadowSize;
     {
         // The three pipelines share one program: its uniforms are set once.
         device_.ApplyPipeline(opaque_);
@@ -401,7 +400,6 @@ void WorldRenderer::Draw() {
         device_.SetUniform(uFog, fog_, 4);
         device_.SetUniform(uFogColour, fogColour_, 3);
         device_.SetUniform(uCamera, camera, 3);
-        device_.SetUniform(uTexel, &texel, 1);
     }
     // Opaque shapes, then models, then what blends over them.
     size_t seeThrough = 0;
@@ -411,7 +409,6 @@ void WorldRenderer::Draw() {
     light.viewProj = viewProj_;
     light.shadow = shadowMatrix_;
     light.shadowOffset = offset;
-    light.texel = texel;
     std::memcpy(light.toSun, toSun, sizeof toSun);
     std::memcpy(light.sunColour, sunColour_, sizeof sunColour_);
     std::memcpy(light.sky, sky_, sizeof sky_);

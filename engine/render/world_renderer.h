@@ -6,7 +6,7 @@
 // mesh drawn the same way lie together and go out as one instanced draw.
 // Opaque shapes go first (near to far), see-through ones last (far to near,
 // blended). Before them a shadow map for the sun is drawn, fitted to what the
-// camera sees; it is sampled with filtered comparisons for soft edges.
+// camera sees; it is sampled with a filtered comparison for soft edges.
 #pragma once
 
 #include <cstdint>

@@ -65,6 +65,9 @@ Device::Device(bool es) : es_(es) {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     description_ = std::string(renderer ? renderer : "unknown renderer") + ", " + (version ? version : "unknown version");
+    const std::string name = renderer ? renderer : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (name.find(cpu) != std::string::npos) software_ = true;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 }

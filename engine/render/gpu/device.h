@@ -117,6 +117,8 @@ public:
     int maxSamples() const { return maxSamples_; }
     // "renderer name, version", as the context reports it.
     const std::string& description() const { return description_; }
+    // The context rasterises on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    bool software() const { return software_; }
 
     Buffer MakeBuffer(const BufferDesc& desc);
     void UpdateBuffer(Buffer b, const void* data, size_t size);  // grows the buffer when needed
@@ -166,6 +168,7 @@ private:
 
     bool es_;
     int maxSamples_ = 1;
+    bool software_ = false;
     std::string description_;
     unsigned vao_ = 0;
     std::vector<BufferRes> buffers_;

@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/mesh_shape.h"
+#include "engine/ui/quality_settings.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -355,6 +356,34 @@ TEST_F(FrameRendererTest, AWorldBoxInFrontOfTheCameraCoversTheCentre) {
     EXPECT_TRUE(IsBlack(Pixel(640, 360 - 90)));
     EXPECT_TRUE(IsBlack(Pixel(640 - 90, 360)));
     EXPECT_GT(frame->renderer()->stats().triangles, 0);
+}
+
+TEST(MultisampleCount, FollowsThePresetWithinWhatTheContextOffersAndNoneOnTheCpu) {
+    struct Case {
+        int preset;
+        bool software;
+        int maxSamples, expected;
+    };
+    const Case cases[] = {
+        {5, false, 8, 4}, {3, false, 8, 4}, {2, false, 8, 2}, {1, false, 8, 1}, {0, false, 8, 1},
+        {5, false, 2, 2}, {5, false, 1, 1}, {2, false, 1, 1}, {5, false, 0, 1},
+        {5, true, 8, 1},  {2, true, 8, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(engine::render::MultisampleCount(c.preset, c.software, c.maxSamples), c.expected)
+            << "preset " << c.preset << (c.software ? " on the CPU" : "") << ", " << c.maxSamples << " offered";
+}
+
+TEST_F(FrameRendererTest, AQualityChangeBetweenFramesKeepsThePictureRight) {
+    Enter(World("", Box("Box", "[0, 0, 5]")));
+    const int before = engine::QualitySettings::GetQualityLevel();
+    for (const int preset : {5, 1, 3}) {
+        engine::QualitySettings::SetQualityLevel(preset);
+        Draw();
+        EXPECT_GT(Pixel(640, 360).r, 100) << "preset " << preset;
+        EXPECT_TRUE(IsBlack(Pixel(640 - 90, 360))) << "preset " << preset;
+    }
+    engine::QualitySettings::SetQualityLevel(before);
 }
 
 TEST_F(FrameRendererTest, ShapesBehindTheCameraDrawNothing) {
