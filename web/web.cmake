@@ -29,11 +29,34 @@ add_link_options(-mtail-call)
 add_link_options(${WEB_FLAGS})
 
 # SQLite without threads or extensions. Its write-ahead log keeps its index in
-# the heap (exclusive locking), as there is no shared memory between pages.
-add_library(web_sqlite STATIC "${CRADLE_SQLITE_DIR}/sqlite3.c")
-target_compile_options(web_sqlite PRIVATE -O2 -w)
-target_compile_definitions(web_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_LOCKING_MODE=1)
-target_include_directories(web_sqlite SYSTEM PUBLIC "${CRADLE_SQLITE_DIR}")
+# the heap (exclusive locking), as there is no shared memory between pages. The
+# compiled library is kept in the user's cache under the hash of its source and
+# flags, so a fresh clone does not compile it again.
+set(WEB_SQLITE_DEFINES SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_LOCKING_MODE=1)
+set(WEB_SQLITE_OPTIONS -O2 -w -fexceptions -mtail-call)
+file(SHA256 "${CRADLE_SQLITE_DIR}/sqlite3.c" WEB_SQLITE_HASH)
+string(SHA256 WEB_SQLITE_HASH "${WEB_SQLITE_HASH};${WEB_SQLITE_DEFINES};${WEB_SQLITE_OPTIONS};${EMSCRIPTEN_VERSION}")
+string(SUBSTRING "${WEB_SQLITE_HASH}" 0 16 WEB_SQLITE_HASH)
+if(DEFINED ENV{XDG_CACHE_HOME} AND IS_ABSOLUTE "$ENV{XDG_CACHE_HOME}")
+  set(WEB_CACHE "$ENV{XDG_CACHE_HOME}/cradle")
+elseif(DEFINED ENV{HOME} AND IS_ABSOLUTE "$ENV{HOME}")
+  set(WEB_CACHE "$ENV{HOME}/.cache/cradle")
+endif()
+set(WEB_SQLITE_CACHED "${WEB_CACHE}/web_sqlite-${WEB_SQLITE_HASH}.a")
+if(WEB_CACHE AND EXISTS "${WEB_SQLITE_CACHED}")
+  add_library(web_sqlite STATIC IMPORTED)
+  set_target_properties(web_sqlite PROPERTIES IMPORTED_LOCATION "${WEB_SQLITE_CACHED}")
+else()
+  add_library(web_sqlite STATIC "${CRADLE_SQLITE_DIR}/sqlite3.c")
+  target_compile_options(web_sqlite PRIVATE ${WEB_SQLITE_OPTIONS})
+  target_compile_definitions(web_sqlite PRIVATE ${WEB_SQLITE_DEFINES})
+  if(WEB_CACHE)
+    add_custom_command(TARGET web_sqlite POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E make_directory "${WEB_CACHE}"
+      COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:web_sqlite>" "${WEB_SQLITE_CACHED}")
+  endif()
+endif()
+target_include_directories(web_sqlite SYSTEM INTERFACE "${CRADLE_SQLITE_DIR}")
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp sdk/*.cpp game/*.cpp frontend/*.cpp ads/*.cpp crosspromo/*.cpp web/platform/*.cpp web/page/*.cpp)

@@ -23,6 +23,11 @@
     started: false,
     fault: null,
     firstFrameMs: null,  // page load to the first drawn frame
+    // Whether everything stored so far has reached IndexedDB.
+    stored() {
+      const s = Module.cradleSync;
+      return !!s && !s.running && !s.again && s.done > 0;
+    },
     command(line) {
       if (!window.cradle.started) return {ok: false, error: 'the game has not started'};
       const answer = Module.ccall('cradle_command', 'string', ['string'], [String(line)]);
