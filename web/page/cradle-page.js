@@ -2,11 +2,14 @@
 // fault when the game cannot start, the times of start-up, and `cradle.command`,
 // the scripted driver for playtests (the same JSON answers as `cradle run`).
 //
-// Address options: ?driver (no frame runs but by command), &config=JSON (a run
-// config, as `cradle run --config` takes from a file).
+// Address options, for tests and playtests on a page served from this machine
+// only (a shared link cannot change where the game's links lead or what it
+// stores): ?driver (no frame runs but by command), &config=JSON (a run config, as
+// `cradle run --config` takes from a file).
 'use strict';
 (function () {
-  const params = new URLSearchParams(window.location.search);
+  const local = ['localhost', '127.0.0.1', '[::1]'].includes(window.location.hostname);
+  const params = new URLSearchParams(local ? window.location.search : '');
   const args = [];
   if (params.has('driver')) args.push('--driver');
   const config = params.get('config');
