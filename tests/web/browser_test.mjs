@@ -146,6 +146,21 @@ try {
   const reward = await command(page, 'object Canvas/DailyReward');
   check(reward.value.active === false, 'a click on the canvas presses the Close button');
 
+  // A hidden tab is the app going to the background: unfocused, and a reminder is scheduled.
+  await command(page, 'notifications');
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {configurable: true, get: () => h});
+    Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (h ? 'hidden' : 'visible')});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await command(page, 'frames 1');
+  const reminders = await command(page, 'notifications');
+  await setHidden(false);
+  await command(page, 'frames 1');
+  check(Array.isArray(reminders.value) && reminders.value.length > 0,
+        `hiding the page schedules a reminder (${JSON.stringify(reminders).slice(0, 160)})`);
+
   // A level walked by keys to its end.
   await command(page, 'tap Canvas/ToonBabyMainMenu/ClassicModeButton');
   await command(page, 'frames 1');
@@ -179,6 +194,15 @@ try {
   console.log('after the reload: ' + JSON.stringify([await command(page, 'pref get Coins'), await command(page, 'pref get Level1')]));
   check((await command(page, 'pref get Coins')).value === coins &&
         (await command(page, 'pref get Level1')).value === 'Unlocked', 'coins and the unlocked level are still there after a reload');
+
+  // A reload in the middle of writes (their copy to IndexedDB under way) loses nothing written before them.
+  await page.evaluate(() => { for (let i = 0; i < 50; ++i) window.cradle.command(`pref set Scratch int ${i}`); });
+  await page.reload({waitUntil: 'load'});
+  await page.waitForFunction(() => window.cradle && window.cradle.started, {timeout: kStartMs});
+  const scratch = (await command(page, 'pref get Scratch')).value;
+  check((await command(page, 'pref get Coins')).value === coins &&
+        (await command(page, 'pref get Level1')).value === 'Unlocked' && (scratch === null || (scratch >= 0 && scratch < 50)),
+        `a reload during writes keeps what was stored before them (the last write read back as ${scratch})`);
   await page.close();
 
   // A phone's 2400 x 1080 screen: the canvas fills it, and a finger presses Close.
