@@ -110,6 +110,50 @@ async function compareWithPng(page, pngFile) {
   }, png);
 }
 
+// Where `actual` lacks what `expected` names (objects member by member, lists
+// element by element), as the native playtests compare; empty when it holds it.
+function mismatch(expected, actual, at) {
+  if (expected && typeof expected === 'object' && !Array.isArray(expected)) {
+    if (!actual || typeof actual !== 'object' || Array.isArray(actual)) return `${at}: expected an object, got ${JSON.stringify(actual)}`;
+    for (const k of Object.keys(expected)) {
+      const m = mismatch(expected[k], actual[k], `${at}.${k}`);
+      if (m) return m;
+    }
+    return '';
+  }
+  if (Array.isArray(expected)) {
+    if (!Array.isArray(actual) || actual.length !== expected.length) return `${at}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`;
+    for (let i = 0; i < expected.length; ++i) {
+      const m = mismatch(expected[i], actual[i], `${at}[${i}]`);
+      if (m) return m;
+    }
+    return '';
+  }
+  return JSON.stringify(expected) === JSON.stringify(actual) ? '' : `${at}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`;
+}
+
+// Each playtest of tests/playtests in a fresh page with storage of its own, its
+// answers held to NAME.expected as `cradle run`'s are.
+async function playtests(base) {
+  const dir = path.join(repo, 'tests/playtests');
+  for (const name of fs.readdirSync(dir).filter((f) => f.endsWith('.script')).map((f) => f.slice(0, -7)).sort()) {
+    const read = (ext) => fs.readFileSync(path.join(dir, name + ext), 'utf8').split('\n');
+    const config = fs.existsSync(path.join(dir, name + '.config.json')) ? read('.config.json').join('\n').trim() : null;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
+    page.setDefaultTimeout(kCommandMs);
+    await page.goto(`${base}?driver${config ? '&config=' + encodeURIComponent(config) : ''}`, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.cradle && (window.cradle.started || window.cradle.fault), {timeout: kStartMs});
+    const answers = await page.evaluate((lines) => lines.map((l) => window.cradle.command(l)).filter((a) => a !== null), read('.script'));
+    const expected = read('.expected').filter((l) => l.trim() && !l.startsWith('#')).map((l) => JSON.parse(l));
+    let fault = answers.length === expected.length ? '' : `${answers.length} answers for ${expected.length} expected`;
+    for (let i = 0; i < expected.length && !fault; ++i) fault = mismatch(expected[i], answers[i], `line ${i + 1}`);
+    await context.close();
+    check(!fault, `the ${name} playtest answers in the browser as with cradle run${fault ? ': ' + fault : ''}`);
+  }
+}
+
 try {
   const config = {clock: '2026-12-22T10:00:00', seed: 7, device: {memoryMB: 4096, screenWidth: 1280, screenHeight: 720}};
   const base = await serve();
@@ -243,6 +287,8 @@ try {
   await command(page, 'frames 2');
   check((await command(page, 'object Canvas/DailyReward')).value.active === false, 'a finger\'s tap presses the Close button');
   await page.close();
+
+  await playtests(base);
   await browser.close();
   browser = null;
   cleanup();

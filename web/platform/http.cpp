@@ -95,6 +95,7 @@ struct Http::Impl {
 
     static void OnDone(emscripten_fetch_t* fetch) {
         auto* t = static_cast<WebTransfer*>(fetch->userData);
+        if (!t) return;  // its transfer was dropped
         t->finished = true;
         t->status = fetch->status;
         t->statusText = fetch->statusText;
@@ -109,6 +110,7 @@ Http::Http() : impl_(std::make_unique<Impl>()) {}
 
 Http::~Http() {
     for (auto& [fetch, t] : impl_->transfers) {
+        fetch->userData = nullptr;
         emscripten_fetch_close(fetch);
         t->request->handle_ = nullptr;
     }
@@ -211,6 +213,7 @@ void Http::Poll() {
             r.handle_ = nullptr;
             complete(r);
         }
+        it->first->userData = nullptr;  // a fetch still under way is aborted and reports nothing more
         emscripten_fetch_close(it->first);
         it = impl_->transfers.erase(it);
     }
