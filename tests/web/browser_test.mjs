@@ -183,12 +183,21 @@ try {
   console.log(`canvas against the native screenshot: ${JSON.stringify(diff)}`);
   check(!diff.size && diff.mean < 4 && diff.off < 0.02, 'the canvas matches the native off-screen screenshot of the same frame');
 
-  // A click on the canvas presses the daily reward's Close button.
+  // A click on the canvas presses the daily reward's Close button; the first
+  // gesture starts the sound (the menu's music loops).
+  const sounding = () => page.evaluate(() => {
+    const a = Module.cradleAudio;
+    return a ? Object.values(a.voices).filter((v) => v.node).length : 0;
+  });
+  check(await sounding() === 0, 'nothing sounds before the player\'s first gesture');
   const close = scenePoint('MainMenu', 'Canvas/DailyReward/CloseButton', 1280, 720);
   await page.mouse.click(close.x, close.y);
   await command(page, 'frames 2');
   const reward = await command(page, 'object Canvas/DailyReward');
   check(reward.value.active === false, 'a click on the canvas presses the Close button');
+  await page.waitForFunction(() => Object.values(Module.cradleAudio.voices).some((v) => v.node), {timeout: 10000})
+    .catch(() => fail('no sound after the first click'));
+  check(await sounding() > 0, 'the first click starts the sound');
 
   // A hidden tab is the app going to the background: unfocused, and a reminder is scheduled.
   await command(page, 'notifications');
