@@ -162,6 +162,14 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+    if (!gPage.unlocked) {
+        // A phone plays full screen, from the first touch on (browsers allow it only then).
+        EM_ASM({
+            const root = document.documentElement;
+            if (root.requestFullscreen && !document.fullscreenElement)
+                root.requestFullscreen({navigationUI: 'hide'}).catch(() => {});
+        });
+    }
     Unlock();
     engine::Engine* engine = TheEngine();
     if (!engine) return EM_TRUE;
