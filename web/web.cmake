@@ -20,20 +20,17 @@ foreach(h nlohmann tiny_gltf.h stb)
   file(CREATE_LINK "/usr/include/${h}" "${WEB_HEADERS}/${h}" SYMBOLIC)
 endforeach()
 
-# The browser needs exceptions caught (the JSON library reports by them).
-set(WEB_FLAGS -fexceptions)
-add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions>)
-# Routines hand over to each other by tail calls (symmetric transfer).
-add_compile_options(-mtail-call)
-add_link_options(-mtail-call)
-add_link_options(${WEB_FLAGS})
+# Exceptions are caught (the JSON library reports by them), and routines hand
+# over to each other by tail calls (symmetric transfer).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexceptions> -mtail-call)
+add_link_options(-fexceptions -mtail-call)
 
 # SQLite without threads or extensions. Its write-ahead log keeps its index in
 # the heap (exclusive locking), as there is no shared memory between pages. The
 # compiled library is kept in the user's cache under the hash of its source and
 # flags, so a fresh clone does not compile it again.
 set(WEB_SQLITE_DEFINES SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DEFAULT_LOCKING_MODE=1)
-set(WEB_SQLITE_OPTIONS -O2 -w -fexceptions -mtail-call)
+set(WEB_SQLITE_OPTIONS -O2 -w)
 file(SHA256 "${CRADLE_SQLITE_DIR}/sqlite3.c" WEB_SQLITE_HASH)
 string(SHA256 WEB_SQLITE_HASH "${WEB_SQLITE_HASH};${WEB_SQLITE_DEFINES};${WEB_SQLITE_OPTIONS};${EMSCRIPTEN_VERSION}")
 string(SUBSTRING "${WEB_SQLITE_HASH}" 0 16 WEB_SQLITE_HASH)
