@@ -297,6 +297,24 @@ try {
   check((await command(page, 'object Canvas/DailyReward')).value.active === false, 'a finger\'s tap presses the Close button');
   await page.close();
 
+  // A browser without WebGL 2 is told so on screen, in one sentence.
+  page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    const real = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+      return kind === 'webgl2' ? null : real.call(this, kind, ...rest);
+    };
+  });
+  await page.goto(base, {waitUntil: 'load'});
+  await page.waitForFunction(() => window.cradle && window.cradle.fault, {timeout: kStartMs});
+  const said = await page.evaluate(() => {
+    const el = document.getElementById('fault');
+    return {text: el.textContent, shown: getComputedStyle(el).display !== 'none'};
+  });
+  check(said.shown && /no WebGL 2\.$/.test(said.text) && said.text.split('. ').length === 1,
+        `without WebGL 2 the page says so: "${said.text}"`);
+  await page.close();
+
   await playtests(base);
   await browser.close();
   browser = null;
