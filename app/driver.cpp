@@ -32,6 +32,9 @@ const Driver::Command Driver::kCommands[] = {
     {"tap", &Driver::Tap},
     {"move", &Driver::Move},
     {"key", &Driver::Key},
+    {"hold", &Driver::Hold},
+    {"keydown", &Driver::KeyDown},
+    {"keyup", &Driver::KeyUp},
     {"focus", &Driver::Focus},
     {"pref", &Driver::Pref},
     {"prefs", &Driver::PrefList},
@@ -124,6 +127,16 @@ void Driver::AddTime(Reply& reply) const {
     reply.members["realtime"] = t.unscaledTime;
 }
 
+bool Driver::FramesIn(double seconds, const std::string& word, int& frames, Reply& reply) const {
+    const double n = std::ceil(seconds / options_.dt - kFrameSlack);
+    if (n > std::numeric_limits<int>::max()) {
+        reply.Fail(Dump(word) + " seconds is too many frames");
+        return false;
+    }
+    frames = static_cast<int>(std::max(0.0, n));
+    return true;
+}
+
 bool Driver::Word(CommandLine& args, const char* what, std::string& out, Reply& reply) {
     std::string error;
     if (args.Next(out, error)) return true;
@@ -159,12 +172,9 @@ void Driver::Seconds(CommandLine& args, Reply& reply) {
         reply.Fail("expected a number of seconds (0 or more), got " + Dump(word));
         return;
     }
-    const double frames = std::ceil(s / options_.dt - kFrameSlack);
-    if (frames > std::numeric_limits<int>::max()) {
-        reply.Fail(Dump(word) + " seconds is too many frames");
-        return;
-    }
-    Step(static_cast<int>(std::max(0.0, frames)));
+    int frames = 0;
+    if (!FramesIn(s, word, frames, reply)) return;
+    Step(frames);
     AddTime(reply);
 }
 

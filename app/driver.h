@@ -81,8 +81,15 @@ private:
     void ObjectValue(CommandLine& args, Reply& reply);
     void Tap(CommandLine& args, Reply& reply);
     void Move(CommandLine& args, Reply& reply);
-    void Key(CommandLine& args, Reply& reply);
     void Focus(CommandLine& args, Reply& reply);
+
+    // Keys pressed and held (driver_keys.cpp).
+    void Key(CommandLine& args, Reply& reply);
+    void Hold(CommandLine& args, Reply& reply);
+    void KeyDown(CommandLine& args, Reply& reply);
+    void KeyUp(CommandLine& args, Reply& reply);
+    // The next word as a key name the game knows.
+    bool KeyWord(CommandLine& args, std::string& name, Reply& reply);
 
     // The world outside (driver_platform.cpp).
     void Pref(CommandLine& args, Reply& reply);
@@ -105,6 +112,9 @@ private:
     // Helpers shared by the handlers.
     void Step(int frames);
     void AddTime(Reply& reply) const;
+    // The frames that make up `seconds` of real time (`word` as the script wrote
+    // them, for the error); fails the reply when they are too many to run.
+    bool FramesIn(double seconds, const std::string& word, int& frames, Reply& reply) const;
     // The next word as `what`; a missing word or an open quote fails the reply.
     bool Word(CommandLine& args, const char* what, std::string& out, Reply& reply);
     // Fails the reply when words remain.

@@ -1,5 +1,5 @@
 // The driver's commands on components and objects: find, call, get, set, quality,
-// object, tap, move, key and focus.
+// object, tap, move and focus.
 #include <string>
 #include <vector>
 
@@ -295,12 +295,6 @@ void Driver::Move(CommandLine& args, Reply& reply) {
     }
     if (!End(args, reply)) return;
     go->transform().SetPosition({v[0], v[1], v[2]});
-}
-
-void Driver::Key(CommandLine& args, Reply& reply) {
-    std::string name;
-    if (!Word(args, "NAME (a key)", name, reply) || !End(args, reply)) return;
-    engine_.PressKey(name);
 }
 
 void Driver::Focus(CommandLine& args, Reply& reply) {

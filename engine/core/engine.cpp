@@ -309,7 +309,7 @@ void Engine::DestroyNow(Object* target) {
         ReleaseComponent(*c);
         auto& list = c->gameObject_->components_;
         std::erase_if(list, [c](const auto& p) { return p.get() == c; });
-        if (c->Type().releaseRefs) c->Type().releaseRefs(c);
+        c->Type().ReleaseRefs(c);
         return;
     }
     auto* go = static_cast<GameObject*>(target);
@@ -330,7 +330,7 @@ void Engine::DestroyNow(Object* target) {
         GameObject* o = stack.back();
         stack.pop_back();
         for (auto& c : o->components_)
-            if (c->Type().releaseRefs) c->Type().releaseRefs(c.get());
+            c->Type().ReleaseRefs(c.get());
         for (auto& child : o->children_) {
             stack.push_back(child.get());
             hold.push_back(child);

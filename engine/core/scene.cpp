@@ -17,7 +17,7 @@ Scene::~Scene() {
         auto o = std::move(stack.back());
         stack.pop_back();
         for (auto& c : o->components_)
-            if (c->Type().releaseRefs) c->Type().releaseRefs(c.get());
+            c->Type().ReleaseRefs(c.get());
         for (auto& child : o->children_) {
             child->parent_ = nullptr;
             stack.push_back(child);

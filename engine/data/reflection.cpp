@@ -45,7 +45,7 @@ TypeInfo& Registry::Add(std::string name) {
 }
 
 const TypeInfo* Registry::Find(std::string_view name) const {
-    auto it = types_.find(std::string(name));
+    auto it = types_.find(name);
     return it == types_.end() ? nullptr : it->second.get();
 }
 

@@ -76,7 +76,8 @@ struct TypeInfo {
     bool isComponent = true;
     std::function<std::shared_ptr<Component>()> factory;   // null for abstract types
     std::function<bool(const Object*)> isInstance;          // the object is of this type or derived from it
-    std::function<void(Object*)> releaseRefs;               // drops every reference field
+    // One per field, in field order: drops the references the field holds.
+    std::vector<std::function<void(Object*)>> refReleases;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
     std::vector<DataCheck> checks;
@@ -87,6 +88,10 @@ struct TypeInfo {
 
     const FieldInfo* Field(std::string_view n) const;
     const OpInfo* Op(std::string_view n) const;
+    // Drops every reference field of `o`, an instance of this type.
+    void ReleaseRefs(Object* o) const {
+        for (const auto& release : refReleases) release(o);
+    }
 };
 
 class Registry {
@@ -99,7 +104,12 @@ public:
 
 private:
     TypeInfo& Add(std::string name);
-    std::unordered_map<std::string, std::unique_ptr<TypeInfo>> types_;
+    // Looked up by a name's view, without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>> types_;
     std::vector<const TypeInfo*> ordered_;
 };
 
@@ -210,11 +220,7 @@ public:
             return Codec<M>::Read(j, static_cast<T*>(o)->*member, ctx, err);
         };
         info_.fields.push_back(std::move(f));
-        auto previous = std::move(info_.releaseRefs);
-        info_.releaseRefs = [previous, member](Object* o) {
-            if (previous) previous(o);
-            Codec<M>::Release(static_cast<T*>(o)->*member);
-        };
+        info_.refReleases.push_back([member](Object* o) { Codec<M>::Release(static_cast<T*>(o)->*member); });
         return *this;
     }
 
@@ -266,11 +272,8 @@ public:
             return Codec<M>::Read(j, static_cast<T*>(o)->*part.*member, ctx, err);
         };
         info_.fields.push_back(std::move(f));
-        auto previous = std::move(info_.releaseRefs);
-        info_.releaseRefs = [previous, part, member](Object* o) {
-            if (previous) previous(o);
-            Codec<M>::Release(static_cast<T*>(o)->*part.*member);
-        };
+        info_.refReleases.push_back(
+            [part, member](Object* o) { Codec<M>::Release(static_cast<T*>(o)->*part.*member); });
         return *this;
     }
 

@@ -811,7 +811,7 @@ void SceneLoader::Dismantle(const std::vector<std::shared_ptr<GameObject>>& root
         GameObject* go = stack.back();
         stack.pop_back();
         for (const auto& c : go->components_)
-            if (c->Type().releaseRefs) c->Type().releaseRefs(c.get());
+            c->Type().ReleaseRefs(c.get());
         go->components_.clear();
         for (const auto& child : go->children_) stack.push_back(child.get());
     }

@@ -14,7 +14,9 @@ CRADLE_REGISTER(CharacterController)
 void CharacterController::reflect(Reflection<CharacterController>& r) {
     r.field("radius", &CharacterController::radius)
         .field("height", &CharacterController::height)
-        .field("stepOffset", &CharacterController::stepOffset);
+        .field("stepOffset", &CharacterController::stepOffset)
+        .field("followGround", &CharacterController::followGround)
+        .field("groundHeight", &CharacterController::groundHeight);
 }
 
 namespace {
@@ -38,7 +40,11 @@ Vec3 CharacterController::Move(Vec3 motion) {
     const int steps = static_cast<int>(std::min<double>(wanted, kMostSteps));
     const Vec3 step = wanted > kMostSteps ? motion * (stepLength / length) : motion * (1.0f / static_cast<float>(steps));
     Vec3 feet = start;
-    for (int i = 0; i < steps; ++i) feet = Advance(feet, step);
+    for (int i = 0; i < steps; ++i) {
+        feet = Advance(feet, step);
+        if (followGround && feet.y > groundHeight && stepOffset > 0)
+            feet = SettleDown(feet, std::min(stepOffset, feet.y - groundHeight));
+    }
     t.SetPosition(feet);
     return feet - start;
 }

@@ -5,7 +5,10 @@
 // never passes through a thin wall; at each step it is pushed out of what it
 // meets, which slides it along walls hit at an angle, and when something blocks
 // it sideways it tries the step again from up to `stepOffset` higher and settles
-// back down: it climbs ledges that low. Solid colliders are seen as of the last
+// back down: it climbs ledges that low. With `followGround` it also keeps its feet
+// on what is under it: after each step it settles down by up to `stepOffset`
+// onto the solids below, never below `groundHeight` (the open ground), so that it
+// steps down off a ledge as it stepped up. Solid colliders are seen as of the last
 // physics step; those on its own object are not in its way.
 #pragma once
 
@@ -22,6 +25,8 @@ public:
     float radius = 0.5f;
     float height = 2.0f;
     float stepOffset = 0.3f;
+    bool followGround = false;
+    float groundHeight = 0;  // with followGround: the open ground's height, under every solid
 
     // Moves the object by `motion` in world space, or as far as the solids let it;
     // returns the move made.

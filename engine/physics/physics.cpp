@@ -291,7 +291,7 @@ public:
     }
 
     // The live solid colliders whose bounds meet `area` as of the last step, other
-    // than those on `ignore`: each one's world shape to `f`.
+    // than those on `ignore`: each one's world shape and collider to `f`.
     template <class F>
     void ForEachSolid(const Bounds& area, const GameObject* ignore, F&& f) {
         const uint32_t mark = NextMark();
@@ -300,7 +300,7 @@ public:
             if (q.mark == mark) return;
             q.mark = mark;
             if (!q.id || !q.live || q.trigger || q.go == ignore || !Overlaps(area, q.bounds)) return;
-            f(q.shape);
+            f(q.shape, *q.collider);
         };
         CellBox cells;
         if (cell_ > 0 && CellsOf(ExtentOf(area), cell_, cells) && cells.count() <= 8 * kMostCellsPerCollider) {
@@ -560,7 +560,34 @@ void Physics::Remove(Collider2D& c) {
 }
 
 void Physics::SolidShapes(const Bounds3& area, const GameObject* ignore, std::vector<Shape3D>& out) {
-    impl_->world3.ForEachSolid(area, ignore, [&out](const Shape3D& s) { out.push_back(s); });
+    impl_->world3.ForEachSolid(area, ignore, [&out](const Shape3D& s, const Collider&) { out.push_back(s); });
+}
+
+bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const GameObject* ignore) {
+    const float length = Length(direction);
+    if (!(length > 0) || !std::isfinite(length) || !(maxDistance >= 0) || !std::isfinite(maxDistance)) return false;
+    const Vec3 dir = direction * (1 / length);
+    // Taken in short pieces, each looked up by its own bounds, so that a long ray
+    // meets only the colliders along it. A collider entered within the pieces
+    // looked at so far is the first: any nearer one reaches into them.
+    constexpr float kPiece = 8;
+    bool met = false;
+    for (int piece = 0;; ++piece) {
+        const float from = kPiece * static_cast<float>(piece), to = std::min(maxDistance, from + kPiece);
+        const Vec3 a = origin + dir * from, b = origin + dir * to;
+        const Bounds3 area{{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)},
+                           {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)}};
+        impl_->world3.ForEachSolid(area, ignore, [&](const Shape3D& s, Collider& c) {
+            float d = 0;
+            if (!RayEnters(s, origin, dir, maxDistance, d) || (met && d >= hit.distance)) return;
+            met = true;
+            hit.distance = d;
+            hit.collider = &c;
+        });
+        if ((met && hit.distance <= to) || to >= maxDistance) break;
+    }
+    if (met) hit.point = origin + dir * hit.distance;
+    return met;
 }
 
 size_t Physics::colliderCount() const { return impl_->world3.size() + impl_->world2.size(); }

@@ -28,6 +28,13 @@ class Collider;
 class Collider2D;
 class GameObject;
 
+// Where a ray met a solid collider first.
+struct RaycastHit {
+    float distance = 0;  // from the ray's origin
+    Vec3 point;
+    Collider* collider = nullptr;
+};
+
 class Physics {
 public:
     Physics();
@@ -53,6 +60,11 @@ public:
     // meet `area`, as of the last step, leaving out those on `ignore`: what a walker
     // collides with. Found through the same grid as the triggers' pairs.
     void SolidShapes(const Bounds3& area, const GameObject* ignore, std::vector<Shape3D>& out);
+
+    // The first solid (not trigger) 3D collider that the ray from `origin` along
+    // `direction` enters within `maxDistance`, as of the last step, leaving out
+    // those on `ignore` and any the ray starts inside. False when none is met.
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const GameObject* ignore = nullptr);
 
     size_t colliderCount() const;  // registered, both dimensions
     // Whether the pair overlapped at the last step (and is still registered).

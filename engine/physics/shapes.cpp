@@ -198,6 +198,49 @@ bool Overlaps(const Shape3D& a, const Shape3D& b) {
     return std::visit([](const auto& x, const auto& y) { return Overlaps(x, y); }, a, b);
 }
 
+bool RayEnters(const OrientedBox& b, Vec3 origin, Vec3 dir, float maxDistance, float& distance) {
+    D3 axes[3];
+    Axes(b.rotation, axes);
+    double half[3];
+    HalfExtents(b, half);
+    const D3 rel = Sub(ToD(origin), ToD(b.center)), d = ToD(dir);
+    double enter = -INFINITY, leave = INFINITY;
+    bool inside = true;
+    for (int a = 0; a < 3; ++a) {
+        const double o = Dot(rel, axes[a]), v = Dot(d, axes[a]);
+        inside = inside && std::fabs(o) < half[a];
+        if (std::fabs(v) < 1e-12) {
+            if (std::fabs(o) > half[a]) return false;  // parallel to this slab and outside it
+            continue;
+        }
+        double t1 = (-half[a] - o) / v, t2 = (half[a] - o) / v;
+        if (t1 > t2) std::swap(t1, t2);
+        enter = std::max(enter, t1);
+        leave = std::min(leave, t2);
+        if (leave < enter) return false;
+    }
+    if (inside || enter < 0 || enter > maxDistance) return false;
+    distance = static_cast<float>(enter);
+    return true;
+}
+
+bool RayEnters(const Sphere& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance) {
+    const D3 m = Sub(ToD(origin), ToD(s.center)), d = ToD(dir);
+    const double r = std::max(0.0f, s.radius);
+    const double b = Dot(m, d), c = Dot(m, m) - r * r;
+    if (c <= 0 || b > 0) return false;  // inside, or heading away
+    const double disc = b * b - c;
+    if (disc < 0) return false;
+    const double t = -b - std::sqrt(disc);
+    if (t > maxDistance) return false;
+    distance = static_cast<float>(std::max(0.0, t));
+    return true;
+}
+
+bool RayEnters(const Shape3D& shape, Vec3 origin, Vec3 dir, float maxDistance, float& distance) {
+    return std::visit([&](const auto& s) { return RayEnters(s, origin, dir, maxDistance, distance); }, shape);
+}
+
 Bounds3 BoundsOf(const OrientedBox& b) {
     D3 u[3];
     Axes(b.rotation, u);

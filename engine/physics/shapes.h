@@ -60,6 +60,12 @@ inline bool Overlaps(const ConvexPolygon& p, const Circle& c) { return Overlaps(
 bool Overlaps(const Circle& a, const Circle& b);
 bool Overlaps(const Shape2D& a, const Shape2D& b);
 
+// Where a ray from `origin` along the unit `dir` enters the shape: its distance,
+// at most `maxDistance`; false when it misses, and when it starts inside.
+bool RayEnters(const OrientedBox& b, Vec3 origin, Vec3 dir, float maxDistance, float& distance);
+bool RayEnters(const Sphere& s, Vec3 origin, Vec3 dir, float maxDistance, float& distance);
+bool RayEnters(const Shape3D& shape, Vec3 origin, Vec3 dir, float maxDistance, float& distance);
+
 Bounds3 BoundsOf(const OrientedBox& b);
 Bounds3 BoundsOf(const Sphere& s);
 Bounds3 BoundsOf(const Shape3D& s);

@@ -6,6 +6,7 @@
 
 #include "engine/anim/model_renderer.h"
 #include "engine/core/engine.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/gpu/context.h"
@@ -95,6 +96,7 @@ struct FrameRenderer::Impl {
     const TypeInfo* buttonType = &Button::StaticType();
     const TypeInfo* meshType = &MeshShape::StaticType();
     const TypeInfo* modelType = &ModelRenderer::StaticType();
+    const TypeInfo* emitterType = &ParticleEmitter::StaticType();
 
     bool Start();
     void DropTargets();
@@ -114,6 +116,7 @@ struct FrameRenderer::Impl {
     void DrawRaw(const RawImage& raw, const CanvasRect& rect);
     void DrawText(const Text& text, const CanvasRect& rect);
     void DrawSlider(const Slider& slider, const CanvasRect& rect, bool hasTrack);
+    void DrawParticles(const ParticleEmitter& emitter, const CanvasRect& rect);
     void DrawRadial(const CanvasRect& rect, gpu::Image texture, Color c, float amount, int origin);
 };
 
@@ -295,7 +298,7 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
     const CanvasRect* mine = ObjectRect(go, parentRect, rect, viewport.canvas);
     const Transform& t = go.transform();
     const Placement placement = parent.Child(t.localPosition, t.localRotation, t.localScale);
-    bool drawable = false;
+    bool drawable = false, emits = false;
     for (const auto& c : go.components()) {
         if (!c->enabled()) continue;
         const TypeInfo* type = &c->Type();
@@ -303,6 +306,11 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
             if (drawWorld) world->Add(static_cast<const MeshShape&>(*c), placement);
         } else if (type == modelType) {
             if (drawWorld) world->Add(static_cast<ModelRenderer&>(*c), placement);
+        } else if (type == emitterType) {
+            // On a UI object the particles are the canvas's, drawn in UI order,
+            // wherever its rect lies: they fly beyond it.
+            if (go.rect) emits = true;
+            else if (drawWorld) world->Add(static_cast<const ParticleEmitter&>(*c), placement);
         } else if (type == buttonType) {
             const auto& b = static_cast<const Button&>(*c);
             const Image* target = b.targetGraphic.Live();
@@ -312,7 +320,7 @@ void FrameRenderer::Impl::Visit(GameObject& go, const CanvasRect* parentRect, co
             drawable = true;
         }
     }
-    if (drawable && mine && !Offscreen(*mine, viewport.canvas)) ui.push_back({&go, *mine});
+    if (mine && ((drawable && !Offscreen(*mine, viewport.canvas)) || emits)) ui.push_back({&go, *mine});
     for (const auto& child : go.children()) Visit(*child, mine, placement);
 }
 
@@ -382,7 +390,31 @@ void FrameRenderer::Impl::DrawItem(const UiItem& item) {
             DrawText(static_cast<const Text&>(*c), item.rect);
         } else if (type == sliderType) {
             DrawSlider(static_cast<const Slider&>(*c), item.rect, hasTrack);
+        } else if (type == emitterType) {
+            DrawParticles(static_cast<const ParticleEmitter&>(*c), item.rect);
         }
+    }
+}
+
+// Canvas particles, each a soft dot: canvas units (y up) about the rect's centre,
+// or for world ones about where its rect position puts the parent's anchor.
+void FrameRenderer::Impl::DrawParticles(const ParticleEmitter& emitter, const CanvasRect& rect) {
+    const gpu::Image dot = world->particles() ? world->particles()->dot() : gpu::Image{};
+    Vec2 centre = rect.turned ? rect.ToCanvas({rect.x + rect.width / 2, rect.y + rect.height / 2})
+                              : Vec2{rect.x + rect.width / 2, rect.y + rect.height / 2};
+    if (emitter.space == ParticleSpace::World && emitter.gameObject().rect) {
+        const Vec2 at = emitter.gameObject().rect->position;
+        centre = {centre.x - at.x, centre.y + at.y};
+    }
+    for (const auto& p : emitter.particles()) {
+        const float t = p.age / p.lifetime;
+        const Color c = emitter.ColorAt(t);
+        const float half = emitter.SizeAt(t) / 2;
+        if (c.a < kInvisible || half <= 0) continue;
+        const Vec2 at{centre.x + p.position.x, centre.y - p.position.y};
+        const Vec2 a = OutputFromCanvas(viewport, {at.x - half, at.y - half});
+        const Vec2 b = OutputFromCanvas(viewport, {at.x + half, at.y + half});
+        batch->Rect(dot, a.x, a.y, b.x, b.y, 0, 0, 1, 1, c);
     }
 }
 

@@ -24,6 +24,14 @@ const char* const kExtensions[] = {".wav", ".ogg"};
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 
+// The channel's effect: the clip, read by the source's voice at its pitch, takes the
+// place of what the channel itself would play (the chunk, looped, only keeps the
+// channel running; its volume is applied after effects, so the source's stands).
+void RenderVoice(int, void* stream, int bytes, void* voice) {
+    const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / kOutputChannels;
+    static_cast<PitchedVoice*>(voice)->Render(static_cast<int16_t*>(stream), frames);
+}
+
 }  // namespace
 
 MixerAudio::MixerAudio(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
@@ -57,6 +65,14 @@ bool MixerAudio::Open() {
         audioStarted_ = false;
         return false;
     }
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&frequency_, &format, &channels_) || format != AUDIO_S16SYS || channels_ != kOutputChannels) {
+        LogWarning("Sound is off: the audio device opened in a sample format the mixer does not read");
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted_ = false;
+        return false;
+    }
     Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; without Ogg support only .ogg clips stay silent
     Mix_AllocateChannels(kMixChannels);
     open_ = true;
@@ -81,12 +97,8 @@ Mix_Chunk* MixerAudio::Clip(const std::string& name) {
         tried = path + ": " + Mix_GetError();
     }
     if (chunk) {
-        int frequency = 0, channels = 0;
-        Uint16 format = 0;
-        if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0) {
-            const double bytesPerSecond = double(frequency) * channels * (SDL_AUDIO_BITSIZE(format) / 8);
-            AudioClips::SetLength(name, static_cast<float>(chunk->alen / bytesPerSecond));
-        }
+        const double bytesPerSecond = double(frequency_) * channels_ * sizeof(int16_t);
+        AudioClips::SetLength(name, static_cast<float>(chunk->alen / bytesPerSecond));
     } else if (!plain) {
         LogWarning("Sound clip \"" + name + "\" is not an asset name; it stays silent");
     } else if (!tried.empty()) {
@@ -119,10 +131,28 @@ void MixerAudio::Play(uint64_t source, const std::string& clip, float volume, bo
     Voice& voice = voices_[source];
     voice.volume = Clamp01(volume);
     voice.channel = -1;
+    voice.stream.reset();  // its channel, if any, was halted above
     Mix_Chunk* chunk = Clip(clip);
     if (!chunk) return;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    // The voice decides when a clip that does not loop ends; the channel runs on,
+    // silent, until the source stops it.
+    const size_t frames = chunk->alen / sizeof(int16_t) / kOutputChannels;
+    auto stream = std::make_unique<PitchedVoice>(reinterpret_cast<const int16_t*>(chunk->abuf), frames,
+                                                 kOutputChannels, loop);
+    stream->SetPitch(voice.pitch);
+    // The effect goes on a free channel before the chunk starts there, so the very
+    // first buffer is already the voice's.
+    int channel = -1;
+    for (int c = 0; c < kMixChannels && channel < 0; ++c)
+        if (!Mix_Playing(c)) channel = c;
     if (channel < 0) return;  // every channel busy: this sound is skipped
+    if (Mix_RegisterEffect(channel, &RenderVoice, nullptr, stream.get()) == 0 ||
+        Mix_PlayChannel(channel, chunk, -1) < 0) {
+        Mix_UnregisterEffect(channel, &RenderVoice);
+        LogWarning(std::string("Sound clip \"") + clip + "\" cannot play: " + Mix_GetError());
+        return;
+    }
+    voice.stream = std::move(stream);
     voice.channel = channel;
     owners_[channel] = source;
     ApplyVolume(channel, voice.volume);
@@ -165,6 +195,13 @@ void MixerAudio::SetVolume(uint64_t source, float volume) {
     if (const int c = ChannelOf(source); c >= 0) ApplyVolume(c, it->second.volume);
 }
 
+void MixerAudio::SetPitch(uint64_t source, float pitch) {
+    auto it = voices_.find(source);
+    if (it == voices_.end()) return;
+    if (std::isfinite(pitch)) it->second.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    if (it->second.stream) it->second.stream->SetPitch(it->second.pitch);
+}
+
 void MixerAudio::SetMasterVolume(float volume) {
     master_ = Clamp01(volume);
     if (!open_) return;
@@ -190,7 +227,12 @@ void MixerAudio::SetSuspended(bool suspended) {
 
 bool MixerAudio::Sounding(uint64_t source) const {
     const int c = ChannelOf(source);
-    return c >= 0 && Mix_Playing(c) && !Mix_Paused(c);
+    return c >= 0 && Mix_Playing(c) && !Mix_Paused(c) && !voices_.at(source).stream->finished();
+}
+
+double MixerAudio::Position(uint64_t source) const {
+    if (ChannelOf(source) < 0 || frequency_ <= 0) return -1;
+    return voices_.at(source).stream->position() / frequency_;
 }
 
 bool MixerAudio::Paused(uint64_t source) const {

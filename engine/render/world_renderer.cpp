@@ -171,6 +171,8 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
     instanceBuffer_ = device_.MakeBuffer({gpu::BufferKind::Vertex, nullptr, 64 * sizeof(Instance), true});
     models_ = std::make_unique<ModelDrawer>(device_, error);
     if (!error.empty()) return;
+    particles_ = std::make_unique<ParticleDrawer>(device_, error);
+    if (!error.empty()) return;
     failedModel_.shape = ShapeKind::Box;
     failedModel_.size = {0.25f, 0.25f, 0.25f};
     failedModel_.center = {0, 0.125f, 0};
@@ -180,6 +182,7 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
 
 WorldRenderer::~WorldRenderer() {
     models_.reset();
+    particles_.reset();
     device_.Destroy(instanceBuffer_);
     device_.Destroy(shadowPass_);
     device_.Destroy(shadowMap_);
@@ -208,10 +211,15 @@ void WorldRenderer::Begin(const CameraView& view, const Environment* env) {
     drawn_ = triangles_ = 0;
     FitShadow();
     if (models_) models_->Begin(view_, {sunFrame_.Inverse(), shadowCentre_, shadowRadius_, shadowDepth_});
+    if (particles_) particles_->Begin(view_);
 }
 
 void WorldRenderer::Add(ModelRenderer& model, const Placement& placement) {
     if (models_ && !models_->Add(model, placement) && model.failed) Add(failedModel_, placement);
+}
+
+void WorldRenderer::Add(const ParticleEmitter& emitter, const Placement& placement) {
+    if (particles_) particles_->Add(emitter, placement);
 }
 
 void WorldRenderer::Add(const MeshShape& shape, const Placement& placement) {
@@ -311,13 +319,13 @@ void WorldRenderer::Upload() {
     if (!ordered_.empty()) device_.UpdateBuffer(instanceBuffer_, ordered_.data(), ordered_.size() * sizeof(Instance));
 }
 
-void WorldRenderer::DrawList(const std::vector<Item>& items, size_t firstInstance, bool shadow) {
+void WorldRenderer::DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow) {
     size_t i = 0;
-    while (i < items.size()) {
+    while (i < count) {
         const uint64_t list = items[i].key >> 62;
         const int mesh = meshOf_[items[i].instance];
         size_t j = i + 1;
-        while (j < items.size() && items[j].key >> 62 == list && meshOf_[items[j].instance] == mesh) ++j;
+        while (j < count && items[j].key >> 62 == list && meshOf_[items[j].instance] == mesh) ++j;
         gpu::Pipeline pipe = shadow ? (list == kOpaque ? shadowPipe_ : shadowTwoSided_)
                                     : (list == kOpaque ? opaque_ : list == kTwoSided ? twoSided_ : seeThrough_);
         device_.ApplyPipeline(pipe);
@@ -368,7 +376,7 @@ void WorldRenderer::DrawShadows() {
         device_.SetUniform(0, shadowMatrix_.data(), 16);
         device_.ApplyPipeline(shadowTwoSided_);
         device_.SetUniform(0, shadowMatrix_.data(), 16);
-        DrawList(shadowItems_, items_.size(), true);
+        DrawList(shadowItems_.data(), shadowItems_.size(), items_.size(), true);
     }
     if (models_) models_->DrawShadows(shadowMatrix_);
     device_.EndPass();
@@ -395,7 +403,10 @@ void WorldRenderer::Draw() {
         device_.SetUniform(uCamera, camera, 3);
         device_.SetUniform(uTexel, &texel, 1);
     }
-    if (!items_.empty()) DrawList(items_, 0, false);
+    // Opaque shapes, then models, then what blends over them.
+    size_t seeThrough = 0;
+    while (seeThrough < items_.size() && items_[seeThrough].key >> 62 != kSeeThrough) ++seeThrough;
+    DrawList(items_.data(), seeThrough, 0, false);
     WorldLight light;
     light.viewProj = viewProj_;
     light.shadow = shadowMatrix_;
@@ -410,6 +421,24 @@ void WorldRenderer::Draw() {
     std::memcpy(light.fog, fog_, sizeof fog_);
     light.shadowMap = shadowMap_;
     if (models_) models_->Draw(light);
+    DrawSeeThrough(seeThrough);
+}
+
+// See-through shapes (far to near from the sort) and particle emitters (far to
+// near of their own), merged by view depth so each blends over what lies behind it.
+void WorldRenderer::DrawSeeThrough(size_t first) {
+    if (particles_) particles_->Upload();
+    const int emitters = particles_ ? particles_->emitters() : 0;
+    size_t next = first;
+    for (int e = 0; e <= emitters; ++e) {
+        const float depth = e < emitters ? particles_->depth(e) : -1e30f;
+        size_t end = next;
+        while (end < items_.size() && view_.ToView(centres_[items_[end].instance]).z > depth) ++end;
+        // A program keeps its uniforms across the particles' draws: DrawList sets only its own.
+        DrawList(items_.data() + next, end - next, next, false);
+        next = end;
+        if (e < emitters) particles_->DrawEmitter(e, viewProj_);
+    }
 }
 
 }  // namespace engine::render

@@ -19,12 +19,14 @@
 #include "engine/render/mat4.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/model_drawer.h"
+#include "engine/render/particle_drawer.h"
 #include "engine/ui/mesh_shape.h"
 
 namespace engine {
 class Environment;
 class MeshShape;
 class ModelRenderer;
+class ParticleEmitter;
 }  // namespace engine
 
 namespace engine::render {
@@ -55,6 +57,8 @@ public:
     void Add(const MeshShape& shape, const Placement& placement);
     // Adds what a ModelRenderer shows (see ModelDrawer); one that failed is a small magenta box.
     void Add(ModelRenderer& model, const Placement& placement);
+    // Adds a world emitter's particles (see ParticleDrawer); they blend in with the see-through shapes.
+    void Add(const ParticleEmitter& emitter, const Placement& placement);
     // Draws the shadow map (its own pass); call before the main pass begins.
     void DrawShadows();
     // Draws the world into the current pass, whose depth buffer is clear.
@@ -68,6 +72,7 @@ public:
     const Mat4& viewProjection() const { return viewProj_; }
     int triangles() const { return triangles_ + (models_ ? models_->triangles() : 0); }
     MeshLibrary& meshes() { return meshes_; }
+    ParticleDrawer* particles() { return particles_.get(); }
 
     // One instance: the model matrix's first three rows and the colour.
     struct Instance {
@@ -83,7 +88,8 @@ private:
     enum List : uint64_t { kOpaque = 0, kTwoSided = 1, kSeeThrough = 2 };
 
     void Upload();
-    void DrawList(const std::vector<Item>& items, size_t firstInstance, bool shadow);
+    void DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow);
+    void DrawSeeThrough(size_t first);
     void FitShadow();
 
     gpu::Device& device_;
@@ -114,6 +120,7 @@ private:
     std::vector<Item> items_, shadowItems_;
     std::vector<Instance> ordered_;
     std::unique_ptr<ModelDrawer> models_;
+    std::unique_ptr<ParticleDrawer> particles_;
     MeshShape failedModel_;  // what a model that cannot be shown is drawn as
     int drawn_ = 0, triangles_ = 0;
 };

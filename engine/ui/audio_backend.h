@@ -11,6 +11,10 @@ namespace engine {
 
 class AudioBackend {
 public:
+    // The range of pitches a backend plays; sources keep theirs within it.
+    static constexpr float kMinPitch = 0.1f;
+    static constexpr float kMaxPitch = 4.0f;
+
     virtual ~AudioBackend() = default;
 
     // `source` identifies one sound source; `volume` is its own, 0..1, before the master volume.
@@ -20,6 +24,8 @@ public:
     virtual void Stop(uint64_t source) = 0;
     virtual void SetVolume(uint64_t source, float volume) = 0;
     virtual void SetMasterVolume(float volume) = 0;
+    // The rate the source's clip plays at (1 = as recorded); a backend without it plays every clip at 1.
+    virtual void SetPitch(uint64_t /*source*/, float /*pitch*/) {}
 
     // The backend in use; the silent one unless another was installed.
     static AudioBackend& Current();

@@ -7,7 +7,12 @@ namespace engine {
 CRADLE_REGISTER(AudioListener)
 
 void AudioListener::reflect(Reflection<AudioListener>& r) {
-    r.staticField("volume", &AudioListener::volume_).staticOp("SetVolume", &AudioListener::SetVolume);
+    r.staticField("volume", &AudioListener::volume_)
+        .staticField("soundOn", &AudioListener::soundOn_)
+        .staticField("musicOn", &AudioListener::musicOn_)
+        .staticOp("SetVolume", &AudioListener::SetVolume)
+        .staticOp("SetSoundOn", &AudioListener::SetSoundOn)
+        .staticOp("SetMusicOn", &AudioListener::SetMusicOn);
 }
 
 void AudioListener::SetVolume(float v) {

@@ -8,9 +8,16 @@
 // that is inactive: the level tasks that put her in the car hide her, and those
 // that let her out show her again. SetDriving(true) drives it whatever she does,
 // for a level that keeps her visible.
+//
+// With a solid BoxCollider of its own the car is held by the solid colliders
+// (buildings, walls, parked and traffic cars): met head on it stops, met at a
+// slant it slides along, slowed. Without one it drives through everything.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/physics/box_collider.h"
 
 namespace game {
 
@@ -35,6 +42,14 @@ public:
 
     void Update() override;
     void OnDisable() override { speed = 0; }
+
+private:
+    const engine::BoxCollider* SolidBody() const;
+    // The speed after `motion` ran into a solid that pushed the car `away`; false
+    // when the car was not driving into it.
+    bool Bump(engine::Vec3 motion, engine::Vec3 away, float dt);
+    std::vector<engine::Shape3D> near_;  // kept between frames, so that driving allocates nothing
+    bool touching_ = false;              // it ran into a solid in the last frame
 };
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/controls/follow_camera.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/time/time.h"
 #include "game/controls/heading.h"
 
@@ -14,6 +17,7 @@ namespace {
 void CheckData(const FollowCamera& fc, std::vector<std::string>& faults) {
     if (!fc.player && !fc.car) faults.push_back("player: not set, nor the car; the camera has nothing to follow");
     if (fc.smoothing < 0) faults.push_back("smoothing: must not be below 0");
+    if (fc.wallMargin < 0) faults.push_back("wallMargin: must not be below 0");
 }
 
 }  // namespace
@@ -27,6 +31,8 @@ void FollowCamera::reflect(engine::Reflection<FollowCamera>& r) {
         .field("lookHeight", &FollowCamera::lookHeight)
         .field("smoothing", &FollowCamera::smoothing)
         .field("snapOnStart", &FollowCamera::snapOnStart)
+        .field("avoidWalls", &FollowCamera::avoidWalls)
+        .field("wallMargin", &FollowCamera::wallMargin)
         .op("Snap", &FollowCamera::Snap)
         .check(&CheckData);
 }
@@ -55,6 +61,19 @@ void FollowCamera::Look(const engine::GameObject& target) {
     transform().SetRotation(heading::LookAt(transform().position(), at));
 }
 
+engine::Vec3 FollowCamera::InView(const engine::GameObject& target, engine::Vec3 place) const {
+    if (!avoidWalls || !engine::Engine::HasCurrent()) return place;
+    const engine::Vec3 eye = target.transform().position() + engine::Vec3{0, lookHeight, 0};
+    const engine::Vec3 back = place - eye;
+    const float distance = engine::Length(back);
+    if (!(distance > 0)) return place;
+    const engine::Vec3 dir = back * (1 / distance);
+    engine::RaycastHit hit;
+    if (!engine::Engine::Current().physics().Raycast(eye, dir, distance + wallMargin, hit, &target)) return place;
+    const float keep = std::max(0.0f, hit.distance - wallMargin);
+    return keep < distance ? eye + dir * keep : place;
+}
+
 void FollowCamera::Start() {
     if (snapOnStart) Snap();
 }
@@ -62,7 +81,7 @@ void FollowCamera::Start() {
 void FollowCamera::Snap() {
     const engine::GameObject* target = Target();
     if (!target) return;
-    transform().SetPosition(Goal(*target));
+    transform().SetPosition(InView(*target, Goal(*target)));
     Look(*target);
 }
 
@@ -74,7 +93,7 @@ void FollowCamera::LateUpdate() {
     const engine::Vec3 goal = Goal(*target);
     const float k = smoothing > 0 ? 1 - std::exp(-smoothing * dt) : 1;
     const engine::Vec3 p = transform().position();
-    transform().SetPosition(p + (goal - p) * k);
+    transform().SetPosition(InView(*target, p + (goal - p) * k));
     Look(*target);
 }
 

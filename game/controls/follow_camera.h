@@ -6,6 +6,11 @@
 // per second of game time, and looks at the target raised by `lookHeight`. It
 // moves only the object it is on: a guide view that another camera shows is left
 // alone, and the main view is where the player is when it comes back.
+//
+// It keeps out of walls: with `avoidWalls`, when a solid collider stands between
+// the point it looks at and where it would be, it comes in along that line to
+// `wallMargin` in front of the solid, on the player's side, and eases back out
+// once the way is clear.
 #pragma once
 
 #include "engine/core/component.h"
@@ -24,6 +29,8 @@ public:
     float lookHeight = 1;
     float smoothing = 3;  // 1/s; 0 snaps to the target each frame
     bool snapOnStart = true;
+    bool avoidWalls = true;
+    float wallMargin = 0.3f;  // metres kept between the camera and a wall in its way
 
     // What the camera follows now, or null.
     engine::GameObject* Target() const;
@@ -37,6 +44,9 @@ public:
 
 private:
     void Look(const engine::GameObject& target);
+    // `place`, or the nearest point to it on the player's side of any solid in
+    // the way from where the camera looks at `target`.
+    engine::Vec3 InView(const engine::GameObject& target, engine::Vec3 place) const;
 };
 
 }  // namespace game

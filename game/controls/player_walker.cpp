@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics/character_controller.h"
 #include "engine/time/time.h"
 #include "engine/ui/animator.h"
 #include "game/controls/control_input.h"
@@ -65,13 +66,20 @@ void PlayerWalker::Update() {
         p.x = std::clamp(p.x, -areaLimit, areaLimit);
         p.z = std::clamp(p.z, -areaLimit, areaLimit);
     }
-    t.SetPosition(p);
+    auto* controller = GetComponent<engine::CharacterController>();
+    if (controller && controller->isActiveAndEnabled())
+        controller->Move(p - from);
+    else
+        t.SetPosition(p);
+    p = t.position();
     const float fromYaw = heading::OfRotation(t.rotation());
     const float toYaw = heading::Of(dir);
     const float yaw = turnSpeed > 0 ? heading::TurnTowards(fromYaw, toYaw, turnSpeed * dt) : toYaw;
     t.SetRotation(engine::Quat::Euler({0, yaw, 0}));
-    // Held at the area's edge she moves slower than she tries to, or not at all.
-    SetWalking(true, engine::Length(p - from) / dt);
+    // Held at the area's edge or against a wall she moves slower than she tries
+    // to, or not at all.
+    const engine::Vec3 flat{p.x - from.x, 0, p.z - from.z};
+    SetWalking(true, engine::Length(flat) / dt);
 }
 
 }  // namespace game

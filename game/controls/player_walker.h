@@ -4,7 +4,10 @@
 // speed. She turns to face where she goes, at most `turnSpeed` degrees a second,
 // and her animator's `walkBool` is true while she walks; its `speedFloat` is the
 // speed she moved at in the last frame (0 standing), which picks idle, walk or run. She walks only while
-// her object is active and `car` is not being driven.
+// her object is active and `car` is not being driven. With an enabled
+// CharacterController on her object she moves through it, so solid colliders
+// stop her (she slides along walls and steps up low ledges); without one she
+// walks through everything.
 #pragma once
 
 #include <string>

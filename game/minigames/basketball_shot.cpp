@@ -38,6 +38,7 @@ void BasketballShot::reflect(engine::Reflection<BasketballShot>& r) {
         .field("messageText", &BasketballShot::messageText)
         .field("swishSound", &BasketballShot::swishSound)
         .field("missSound", &BasketballShot::missSound)
+        .field("onBasket", &BasketballShot::onBasket)
         .field("swingSpeed", &BasketballShot::swingSpeed)
         .field("goodMin", &BasketballShot::goodMin)
         .field("goodMax", &BasketballShot::goodMax)
@@ -116,6 +117,7 @@ void BasketballShot::Land() {
         ++baskets;
         if (messageText) messageText->SetText("Nice shot!");
         if (swishSound) swishSound->Play();
+        if (!onBasket.empty()) onBasket.Invoke();
     } else {
         if (messageText)
             messageText->SetText(shotPower < goodMin ? "Too soft! Shoot while the bar is in the green."

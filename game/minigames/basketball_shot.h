@@ -2,11 +2,12 @@
 // swings between empty and full while the ball waits on the free-throw spot.
 // Shoot (the button, or the Space key) throws the ball in an arc on scaled time:
 // with the power inside the good band it drops into the hoop for a basket (the
-// score counts it, "Nice shot!" and the swish sound); below the band it falls
+// score counts it, "Nice shot!", the swish sound and `onBasket`); below the band it falls
 // short, above it flies long. The ball comes back to the spot after each throw.
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/data/action_list.h"
 #include "engine/time/tween.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/image.h"
@@ -26,6 +27,7 @@ public:
     engine::Ref<engine::Text> messageText;
     engine::Ref<engine::AudioSource> swishSound;  // a basket
     engine::Ref<engine::AudioSource> missSound;   // any other throw
+    engine::ActionList onBasket;                  // run on each basket (the hoop's burst)
     float swingSpeed = 0.8f;                 // power per second, up and down between 0 and 1
     float goodMin = 0.6f, goodMax = 0.78f;   // the good band of the power
     float flightSeconds = 1.1f;

@@ -313,6 +313,9 @@ void Device::ApplyPipeline(Pipeline p) {
         glEnable(GL_BLEND);
         // Colour blends over; the alpha channel keeps the coverage of what lies below.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else if (d.blend == Blend::Additive) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
     } else {
         glDisable(GL_BLEND);
     }

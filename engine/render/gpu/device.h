@@ -62,7 +62,7 @@ struct ShaderDesc {
     std::vector<std::string> samplers;
 };
 
-enum class Blend { None, Alpha };
+enum class Blend { None, Alpha, Additive };  // Additive: colour adds, weighted by alpha
 enum class Cull { None, Back };
 enum class Primitive { Triangles };
 struct PipelineDesc {

@@ -102,6 +102,28 @@ TEST_F(CharacterControllerTest, ItClimbsLedgesUpToItsStepOffset) {
     }
 }
 
+TEST_F(CharacterControllerTest, FollowingTheGroundItStepsDownOffALedgeAndOntoALowerOne) {
+    Walker({0, 0, 0});
+    walker->followGround = true;
+    Solid({4, 0.125f, 0}, {4, 0.25f, 2});   // from x = 2 to 6, 0.25 high
+    Solid({7, 0.05f, 0}, {2, 0.1f, 2});     // from x = 6 to 8, 0.1 high
+    Step();
+    walker->Move({3, 0, 0});
+    EXPECT_NEAR(Feet().y, 0.25f, 2 * kTol);
+    walker->Move({4, 0, 0});  // off the first, onto the lower one
+    EXPECT_NEAR(Feet().x, 7.0f, kTol);
+    EXPECT_NEAR(Feet().y, 0.1f, 2 * kTol);
+    walker->Move({3, 0, 0});  // off that onto the open ground, and never below it
+    EXPECT_NEAR(Feet().y, 0.0f, kTol);
+    walker->Move({3, 0, 0});
+    EXPECT_NEAR(Feet().y, 0.0f, kTol);
+    // Without it, it stays at the height it climbed to.
+    walker->followGround = false;
+    walker->transform().SetPosition({0, 0, 0});
+    walker->Move({10, 0, 0});
+    EXPECT_NEAR(Feet().y, 0.25f, 2 * kTol);
+}
+
 TEST_F(CharacterControllerTest, AThinWallHoldsAtAnySpeed) {
     Walker({0, 0, 0});
     Solid({10, 1, 0}, {0.02f, 4, 4});

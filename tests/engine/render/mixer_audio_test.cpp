@@ -1,17 +1,29 @@
 // The SDL2_mixer sound backend over SDL's dummy audio driver (a real mixer with
-// no sound card): clips by asset name from the game's sounds folder, a channel
-// per source, pause and resume, volumes under the master volume, and silence,
-// never a fault, for a missing clip or a device that cannot open.
+// no sound card, which still pulls buffers at the device's rate): clips by asset
+// name from the game's sounds folder, a channel per source, pause and resume,
+// volumes under the master volume, pitch, loops without a gap, and silence,
+// never a fault, for a missing or broken clip or a device that cannot open.
 #include "engine/render/mixer_audio.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/platform/platform.h"
 
 #include "engine/render/frame_renderer.h"
 #include "engine/ui/audio_clips.h"
+#include "tests/engine/platform/temp_dir.h"
 
 namespace {
 
@@ -130,6 +142,143 @@ TEST_F(MixerAudioTest, AClipWithoutAFileStaysSilent) {
         mixer.Pause(9);
         mixer.Resume(9);
         mixer.Stop(9);
+    }
+}
+
+// Waits, up to a few seconds, for the audio thread to have played enough.
+bool WaitFor(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+TEST_F(MixerAudioTest, PitchIsTheRateASourceMovesThroughItsClip) {
+    // Started held and let go together, so that every source hears the same buffers.
+    mixer.SetSuspended(true);
+    mixer.Play(1, "background_music", 1.0f, true);
+    mixer.Play(2, "background_music", 1.0f, true);
+    mixer.Play(3, "background_music", 1.0f, true);
+    mixer.SetPitch(2, 2.0f);
+    mixer.SetPitch(3, 0.5f);
+    mixer.SetSuspended(false);
+    ASSERT_TRUE(WaitFor([&] { return mixer.Position(1) > 0.3; })) << "the device pulls no sound";
+    const double at1 = mixer.Position(1), at2 = mixer.Position(2), at3 = mixer.Position(3);
+    EXPECT_NEAR(at2 / at1, 2.0, 0.1);
+    EXPECT_NEAR(at3 / at1, 0.5, 0.03);
+
+    // A change while playing holds from then on.
+    mixer.SetPitch(3, 1.5f);
+    const double from1 = mixer.Position(1), from3 = mixer.Position(3);
+    ASSERT_TRUE(WaitFor([&] { return mixer.Position(1) > from1 + 0.3; }));
+    EXPECT_NEAR((mixer.Position(3) - from3) / (mixer.Position(1) - from1), 1.5, 0.1);
+    EXPECT_EQ(mixer.Position(9), -1) << "a source with no sound has no place";
+}
+
+TEST_F(MixerAudioTest, AClipThatDoesNotLoopFallsSilentAtItsEndSoonerAtAHigherPitch) {
+    mixer.SetSuspended(true);
+    mixer.Play(1, "marker_ding", 1.0f, false);  // 0.6 s
+    mixer.Play(2, "marker_ding", 1.0f, false);
+    mixer.SetPitch(2, 3.0f);
+    mixer.SetSuspended(false);
+    ASSERT_TRUE(WaitFor([&] { return !mixer.Sounding(2); }));
+    EXPECT_TRUE(mixer.Sounding(1)) << "at pitch 1 the clip is a third through";
+    EXPECT_LT(mixer.Position(1), 0.45);
+    ASSERT_TRUE(WaitFor([&] { return !mixer.Sounding(1); }));
+}
+
+// What the mixer sends to the device, frame by frame (left channel).
+std::mutex heardLock;
+std::vector<int16_t> heard;
+void Hear(void*, Uint8* stream, int bytes) {
+    std::lock_guard<std::mutex> hold(heardLock);
+    const auto* s = reinterpret_cast<const int16_t*>(stream);
+    for (int i = 0; i + 1 < bytes / 2; i += 2) heard.push_back(s[i]);
+}
+
+TEST_F(MixerAudioTest, ALoopPlaysOnAcrossItsJoinWithNoGap) {
+    constexpr float kPitch = 1.3f;  // the car's engine a little above idle
+    for (const char* loop : {"engine_loop"}) {
+        SCOPED_TRACE(loop);
+        const double length = [&] {
+            mixer.Clip(loop);
+            return engine::AudioClips::Length(loop);
+        }();
+        ASSERT_GT(length, 0.1);
+        {
+            std::lock_guard<std::mutex> hold(heardLock);
+            heard.clear();
+        }
+        Mix_SetPostMix(&Hear, nullptr);
+        mixer.Play(1, loop, 1.0f, true);
+        mixer.SetPitch(1, kPitch);
+        ASSERT_TRUE(WaitFor([&] {
+            std::lock_guard<std::mutex> hold(heardLock);
+            return heard.size() > static_cast<size_t>(2.5 * length / kPitch * 44100);  // past the join twice
+        }));
+        Mix_SetPostMix(nullptr, nullptr);
+        mixer.Stop(1);
+        EXPECT_LT(mixer.Position(1), length);
+        std::lock_guard<std::mutex> hold(heardLock);
+        // Skip the buffers before the sound started; from its first sample on no silence longer
+        // than a few frames (a gap at the join would be a buffer's worth or more).
+        const auto first = std::find_if(heard.begin(), heard.end(), [](int16_t v) { return v != 0; });
+        ASSERT_NE(first, heard.end()) << "nothing was heard";
+        size_t run = 0, longest = 0;
+        for (auto it = first; it != heard.end() - 4096; ++it) {  // the last buffers may follow the stop
+            run = *it == 0 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        EXPECT_LT(longest, 8u);
+    }
+}
+
+TEST_F(MixerAudioTest, ShippedLoopsEndWhereTheyBegin) {
+    // Each loop's last frame leads into its first as smoothly as its frames lead on inside it.
+    for (const char* loop : {"engine_loop", "water_loop", "sizzle_loop", "house_loop", "town_loop", "menu_loop"}) {
+        SCOPED_TRACE(loop);
+        const Mix_Chunk* chunk = mixer.Clip(loop);
+        ASSERT_NE(chunk, nullptr);
+        const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        const size_t frames = chunk->alen / 4;
+        ASSERT_GT(frames, 1000u);
+        int inside = 0;
+        for (size_t i = 1; i < frames; ++i) inside = std::max(inside, std::abs(s[2 * i] - s[2 * (i - 1)]));
+        EXPECT_LE(std::abs(s[0] - s[2 * (frames - 1)]), inside);
+    }
+}
+
+TEST(MixerAudioClips, ABrokenFileIsAClearWarningAndSilence) {
+    engine::EngineConfig cfg;
+    cfg.logToStderr = false;
+    engine::Engine eng(cfg);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sounds");
+    std::string header(44, '\0');
+    std::memcpy(header.data(), "RIFF\xff\xff\xff\x7fWAVEfmt ", 16);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"noise", std::string(3000, '\x5a')}, {"cut_header", header.substr(0, 20)},
+                 {"lying_header", header}};
+    for (const auto& c : cases) engine::testing::WriteFile(dir / ("sounds/" + std::string(c.name) + ".wav"), c.bytes);
+    MixerAudio mixer(dir.path().string());
+    ASSERT_TRUE(mixer.Open());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mixer.Clip(c.name), nullptr);
+        mixer.Play(1, c.name, 1.0f, true);
+        mixer.SetPitch(1, 2.0f);
+        EXPECT_FALSE(mixer.Sounding(1));
+        mixer.Stop(1);
+        const auto& log = eng.platform().log.entries();
+        const bool said = std::any_of(log.begin(), log.end(), [&](const engine::LogEntry& e) {
+            return e.level == engine::LogLevel::Warning && e.text.find(std::string("\"") + c.name + "\" cannot be read") != std::string::npos;
+        });
+        EXPECT_TRUE(said) << "a warning names the clip";
     }
 }
 

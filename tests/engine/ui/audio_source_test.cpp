@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,20 +28,22 @@ using engine::GameObject;
 class RecordingBackend final : public engine::AudioBackend {
 public:
     std::vector<std::string> calls;
-    float lastVolume = -1, master = -1;
+    float lastVolume = -1, master = -1, lastPitch = -1;
+    std::map<uint64_t, float> volumes;  // what each source last asked for
 
-    void Play(uint64_t, const std::string& clip, float volume, bool loop) override {
+    void Play(uint64_t id, const std::string& clip, float volume, bool loop) override {
         calls.push_back("play " + clip + (loop ? " loop" : ""));
-        lastVolume = volume;
+        lastVolume = volumes[id] = volume;
     }
     void Pause(uint64_t) override { calls.push_back("pause"); }
     void Resume(uint64_t) override { calls.push_back("resume"); }
     void Stop(uint64_t) override { calls.push_back("stop"); }
-    void SetVolume(uint64_t, float v) override {
+    void SetVolume(uint64_t id, float v) override {
         calls.push_back("volume");
-        lastVolume = v;
+        lastVolume = volumes[id] = v;
     }
     void SetMasterVolume(float v) override { master = v; }
+    void SetPitch(uint64_t, float p) override { lastPitch = p; }
 };
 
 using Calls = std::vector<std::string>;
@@ -62,6 +65,8 @@ protected:
         eng.Frame(kDt);  // the source has started
     }
     ~AudioSourceTest() override {
+        engine::AudioListener::SetSoundOn(true);
+        engine::AudioListener::SetMusicOn(true);
         engine::AudioBackend::Install(nullptr);
         engine::AudioClips::Clear();
     }
@@ -227,6 +232,124 @@ TEST_F(AudioSourceTest, OperationsAndDriverValue) {
     EXPECT_EQ(engine::DescribeComponent(source)["playing"], false);
     source->clip.name.clear();
     EXPECT_TRUE(engine::DescribeComponent(source)["clip"].is_null());
+}
+
+TEST_F(AudioSourceTest, PitchSetsTheRateTheClipPlaysAndEndsAt) {
+    const struct {
+        float pitch;
+        int framesToEnd;  // of the 0.5 s clip, at 1/8 s a frame
+        float heard;      // what the backend is told
+    } cases[] = {{1, 4, 1}, {2, 2, 2}, {0.5f, 8, 0.5f}, {4, 1, 4}, {100, 1, engine::AudioBackend::kMaxPitch},
+                 {0, 40, engine::AudioBackend::kMinPitch}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        source->pitch = c.pitch;
+        source->Play();
+        EXPECT_FLOAT_EQ(backend.lastPitch, c.heard);
+        Frames(c.framesToEnd - 1);
+        EXPECT_TRUE(source->isPlaying);
+        EXPECT_NEAR(source->time(), (c.framesToEnd - 1) * kDt * c.heard, 1e-6);
+        Frames(1);
+        EXPECT_FALSE(source->isPlaying);
+    }
+}
+
+TEST_F(AudioSourceTest, AChangeOfPitchWhilePlayingKeepsThePlaceInTheClip) {
+    source->Play();
+    Frames(2);  // 0.25 s in at pitch 1
+    source->pitch = 2;
+    Frames(1);  // the frame that sees the change: the clip ran at 1 until now
+    EXPECT_FLOAT_EQ(backend.lastPitch, 2);
+    EXPECT_NEAR(source->time(), 0.375, 1e-6);
+    EXPECT_TRUE(source->isPlaying);
+    Frames(1);  // 1/8 s at twice the rate passes the end
+    EXPECT_FALSE(source->isPlaying);
+}
+
+TEST_F(AudioSourceTest, AListOfClipsPlaysOneAtRandomNeverTheSameTwiceInARow) {
+    for (const char* name : {"a", "b", "c"}) {
+        engine::AudioClips::SetLength(name, 0.1f);
+        source->clips.push_back(engine::SoundClip{name});
+    }
+    std::map<std::string, int> heard;
+    std::string last;
+    for (int i = 0; i < 60; ++i) {
+        source->Play();
+        ASSERT_NE(source->clip.name, last) << "start " << i;
+        last = source->clip.name;
+        ++heard[last];
+        EXPECT_EQ(backend.calls.back(), "play " + last);
+    }
+    EXPECT_EQ(heard.size(), 3u) << "every clip of the list is heard";
+    source->clips = {engine::SoundClip{"a"}};
+    source->Play();
+    source->Play();
+    EXPECT_EQ(source->clip.name, "a") << "a list of one plays it every time";
+}
+
+TEST_F(AudioSourceTest, TheSoundAndMusicSwitchesSilenceTheirOwnSources) {
+    auto* music = go->AddComponent<AudioSource>();
+    music->clip.name = "coin";
+    music->loop = source->loop = true;
+    music->music = true;
+    music->volume = source->volume = 0.8f;
+    source->Play();
+    music->Play();
+    const struct {
+        bool sound, music;
+        float effect, loop;
+    } cases[] = {{false, true, 0, 0.8f}, {true, false, 0.8f, 0}, {false, false, 0, 0}, {true, true, 0.8f, 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sound " << c.sound << ", music " << c.music);
+        engine::AudioListener::SetSoundOn(c.sound);
+        engine::AudioListener::SetMusicOn(c.music);
+        Frames(1);
+        EXPECT_FLOAT_EQ(backend.volumes[source->InstanceId()], c.effect);
+        EXPECT_FLOAT_EQ(backend.volumes[music->InstanceId()], c.loop);
+    }
+    // A source started while its switch is off starts silent.
+    engine::AudioListener::SetMusicOn(false);
+    music->Play();
+    EXPECT_FLOAT_EQ(backend.volumes[music->InstanceId()], 0);
+    engine::AudioListener::SetMusicOn(true);
+}
+
+TEST_F(AudioSourceTest, FadesBringTheSoundUpToItsVolumeAndDownToAStop) {
+    source->loop = true;
+    source->volume = 0.8f;
+    source->fadeTime = 0.5f;  // four frames
+    source->FadeIn();
+    ExpectState(true, false, 1);
+    EXPECT_FLOAT_EQ(backend.lastVolume, 0) << "from silence";
+    Frames(2);
+    EXPECT_NEAR(backend.lastVolume, 0.4f, 1e-5);
+    Frames(3);
+    EXPECT_FLOAT_EQ(backend.lastVolume, 0.8f);
+    source->FadeIn();  // already up: stays
+    Frames(1);
+    EXPECT_FLOAT_EQ(backend.lastVolume, 0.8f);
+    EXPECT_EQ(source->plays, 1);
+
+    source->FadeOut();
+    Frames(2);
+    EXPECT_NEAR(backend.lastVolume, 0.4f, 1e-5);
+    source->FadeIn();  // turned round half-way
+    Frames(1);
+    EXPECT_NEAR(backend.lastVolume, 0.6f, 1e-5);
+    source->FadeOut();  // from three quarters: three frames
+    Frames(2);
+    EXPECT_TRUE(source->isPlaying);
+    Frames(1);
+    ExpectState(false, false, 1);
+    EXPECT_EQ(backend.calls.back(), "stop");
+
+    source->fadeTime = 0;  // no fade time: at once
+    source->FadeIn();
+    EXPECT_TRUE(source->isPlaying);
+    Frames(1);
+    EXPECT_FLOAT_EQ(backend.lastVolume, 0.8f);
+    source->FadeOut();
+    EXPECT_FALSE(source->isPlaying);
 }
 
 TEST(AudioClips, RefusesLengthsThatAreNoDuration) {

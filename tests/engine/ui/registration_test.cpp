@@ -74,10 +74,11 @@ const std::vector<TypeNames> kTypes = {
      {{"SetTrigger", ArgKind::String}, {"ResetTrigger", ArgKind::String}, {"Play", ArgKind::String},
       {"SetEnabled", ArgKind::Bool}}},
     {"AudioSource",
-     {{"clip", nullptr}, {"volume", 1.0}, {"loop", false}, {"playOnAwake", false}, {"mute", false},
-      {"isPlaying", false}, {"isPaused", false}, {"plays", 0}},
+     {{"clip", nullptr}, {"clips", engine::json::array()}, {"volume", 1.0}, {"pitch", 1.0}, {"loop", false},
+      {"playOnAwake", false}, {"mute", false}, {"music", false}, {"fadeTime", 1.0}, {"isPlaying", false},
+      {"isPaused", false}, {"plays", 0}},
      {{"Play", ArgKind::None}, {"Pause", ArgKind::None}, {"UnPause", ArgKind::None}, {"Stop", ArgKind::None},
-      {"SetEnabled", ArgKind::Bool}}},
+      {"FadeIn", ArgKind::None}, {"FadeOut", ArgKind::None}, {"SetEnabled", ArgKind::Bool}}},
 };
 
 TEST(UiRegistration, FieldsOperationsAndDefaults) {
@@ -105,15 +106,24 @@ TEST(UiRegistration, FieldsOperationsAndDefaults) {
     }
 }
 
-TEST(UiRegistration, TheListenerHasOnlyTheStaticVolume) {
+TEST(UiRegistration, TheListenerHasOnlyStaticVolumeAndSwitches) {
     const engine::TypeInfo& type = engine::AudioListener::StaticType();
-    ASSERT_EQ(type.fields.size(), 1u);
-    EXPECT_EQ(type.fields[0].name, "volume");
-    EXPECT_TRUE(type.fields[0].isStatic);
-    ASSERT_EQ(type.ops.size(), 1u);
-    EXPECT_EQ(type.ops[0].name, "SetVolume");
-    EXPECT_TRUE(type.ops[0].isStatic);
-    EXPECT_EQ(ParamKinds(type.ops[0]), ParamKinds(ArgKind::Float));
+    const std::vector<std::string> fields{"volume", "soundOn", "musicOn"};
+    ASSERT_EQ(type.fields.size(), fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(type.fields[i].name, fields[i]);
+        EXPECT_TRUE(type.fields[i].isStatic) << fields[i];
+    }
+    const struct {
+        const char* name;
+        ArgKind arg;
+    } ops[] = {{"SetVolume", ArgKind::Float}, {"SetSoundOn", ArgKind::Bool}, {"SetMusicOn", ArgKind::Bool}};
+    ASSERT_EQ(type.ops.size(), std::size(ops));
+    for (size_t i = 0; i < std::size(ops); ++i) {
+        EXPECT_EQ(type.ops[i].name, ops[i].name);
+        EXPECT_TRUE(type.ops[i].isStatic) << ops[i].name;
+        EXPECT_EQ(ParamKinds(type.ops[i]), ParamKinds(ops[i].arg)) << ops[i].name;
+    }
 }
 
 TEST(UiRegistration, PlainFieldsAreSettableByTheDriver) {

@@ -1,6 +1,6 @@
 // The follow camera: it eases towards the mother plus its offset and looks at
 // her, rides behind the car once it is driven, stands still in a pause and moves
-// no camera but its own.
+// no camera but its own; a wall behind the player brings it in on her side.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,7 +15,7 @@ namespace {
 using engine::Vec3;
 using game_test::ExpectNear;
 
-std::string World(const std::string& follow) {
+std::string World(const std::string& follow, const std::string& more = "") {
     return R"({"objects": [
       {"name": "Mother", "tag": "Player", "transform": {"position": [0, 0, 0]},
        "components": [{"type": "PlayerWalker", "car": "Car", "speed": 4, "turnSpeed": 0}]},
@@ -26,7 +26,7 @@ std::string World(const std::string& follow) {
                       {"type": "FollowCamera", "player": "Mother", "car": "Car", "offset": [0, 8, -10],
                        "carOffset": [0, 6, -12], "lookHeight": 1, )" + follow + R"(}]},
       {"name": "Guide", "transform": {"position": [5, 40, 5], "rotation": [90, 0, 0]},
-       "components": [{"type": "Camera", "enabled": false}]}
+       "components": [{"type": "Camera", "enabled": false}]})" + more + R"(
     ]})";
 }
 
@@ -106,6 +106,47 @@ TEST_F(FollowCameraTest, ItStandsStillInAPauseAndMovesNoOtherCamera) {
     ExpectNear(At("Guide"), {5, 40, 5});
     EXPECT_NEAR(Obj("Guide").transform().eulerAngles().x, 90, 1e-2);
     ExpectNear(At("Main Camera"), {6, 8, -4}, 1e-2f);  // the main view kept up behind the guide
+}
+
+// A wall across the world behind the mother: 20 m wide, 10 tall, its faces at z = -3.9 and -4.1.
+const char* kWallBehind = R"(,
+      {"name": "Wall", "transform": {"position": [0, 5, -4]},
+       "components": [{"type": "BoxCollider", "size": [20, 10, 0.2], "isTrigger": false}]})";
+
+TEST_F(FollowCameraTest, AWallBehindHerBringsItInOnHerSide) {
+    Load(World(R"("smoothing": 0, "wallMargin": 0.3)", kWallBehind));
+    Step(2);
+    // On the line from where it looks (her head) to its goal, 0.3 in front of the wall.
+    const Vec3 eye{0, 1, 0}, goal{0, 8, -10};
+    const Vec3 cam = At("Main Camera");
+    const Vec3 dir = (goal - eye) * (1 / Length(goal - eye));
+    ExpectNear(cam, eye + dir * ((-3.9f) / dir.z - 0.3f), 2e-3f);  // the face met, then 0.3 back
+    EXPECT_GT(cam.z, -3.9f);
+    ExpectLooksAt(eye);
+}
+
+TEST_F(FollowCameraTest, EasingItNeverCrossesTheWallAndItGoesBackOutOnceClear) {
+    Load(World(R"("smoothing": 3)", kWallBehind));
+    Step(2);
+    Key("W", true);
+    for (int i = 0; i < 40; ++i) {  // she walks 16 m away from the wall
+        Step(1);
+        EXPECT_GT(At("Main Camera").z, -3.9f) << i;
+    }
+    Key("W", false);
+    Step(40);
+    ExpectNear(At("Main Camera"), At("Mother") + Vec3{0, 8, -10}, 1e-2f);  // the way clear: at its offset
+    Key("S", true);
+    for (int i = 0; i < 40; ++i) {  // and back against the wall
+        Step(1);
+        EXPECT_GT(At("Main Camera").z, -3.9f) << i;
+    }
+}
+
+TEST_F(FollowCameraTest, WithAvoidWallsOffItStandsWhereItsOffsetSays) {
+    Load(World(R"("smoothing": 0, "avoidWalls": false)", kWallBehind));
+    Step(2);
+    ExpectNear(At("Main Camera"), {0, 8, -10});
 }
 
 TEST(Heading, LookAtAndTurnTowardsAgreeWithTheEngineAxes) {

@@ -10,6 +10,7 @@
 #include "engine/anim/model_renderer.h"
 #include "engine/core/game_object.h"
 #include "engine/data/scene_loader.h"
+#include "engine/physics/character_controller.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/mesh_shape.h"
@@ -85,6 +86,12 @@ TEST(SceneWorld, TheMotherWalksTheCarDrivesAndTheCameraFollowsBoth) {
     EXPECT_EQ(car->driver.Get(), scene->Find("Player"));
     EXPECT_EQ(follow->player.Get(), scene->Find("Player"));
     EXPECT_EQ(follow->car.Get(), car);
+    // Solids hold her and the car, and the camera keeps out of them.
+    EXPECT_NE(scene->Find("Player")->GetComponent<engine::CharacterController>(), nullptr);
+    auto* body = scene->Find("PlayerCar")->GetComponent<engine::Collider>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FALSE(body->isTrigger);
+    EXPECT_TRUE(follow->avoidWalls);
     // The levels place these very objects.
     for (const auto& level : scene->Find("Levels")->children()) {
         SCOPED_TRACE(level->name());
@@ -113,7 +120,7 @@ TEST(SceneWorld, TheOnScreenPadsCoverEveryControl) {
     }
 }
 
-TEST(SceneWorld, TrafficCarsAreTriggersTheZonesTellFromThePlayer) {
+TEST(SceneWorld, TrafficCarsAreSolidTheZonesTellFromThePlayerAndTheyWaitForHerCar) {
     auto scene = LoadScene("GamePlay");
     ASSERT_NE(scene, nullptr);
     int cars = 0;
@@ -125,7 +132,11 @@ TEST(SceneWorld, TrafficCarsAreTriggersTheZonesTellFromThePlayer) {
         EXPECT_NE(go->tag(), "Player");
         auto* collider = go->GetComponent<engine::Collider>();
         ASSERT_NE(collider, nullptr);
-        EXPECT_TRUE(collider->isTrigger);
+        EXPECT_FALSE(collider->isTrigger);  // the player's car is held by it; zones, being triggers, still meet it
+        EXPECT_GT(traffic->lookAhead, 0);
+        bool waitsForHerCar = false;
+        for (const auto& w : traffic->waitFor) waitsForHerCar = waitsForHerCar || (w && w->name() == "PlayerCar");
+        EXPECT_TRUE(waitsForHerCar);
         EXPECT_GE(traffic->waypoints.size(), 2u);
         EXPECT_GT(traffic->speed, 0);
     }

@@ -75,6 +75,59 @@ TEST_F(TrafficCarTest, ItStandsStillAtTimeScaleZero) {
     ExpectNear(At("Traffic"), {5, 0, 0});
 }
 
+// The loop's first side, A (0,0) -> B (10,0), with the player's car (solid, parked
+// across the road at x = 9, its back at x = 8) and two traffic cars watching 3 m
+// ahead: "Lead" on A, "Follower" 8 m behind it heading for A.
+std::string Queue(const std::string& extra = "") {
+    auto car = [](const char* name, float x, int target) {
+        return std::string(R"({"name": ")") + name + R"(", "tag": "Traffic", "transform": {"position": [)" +
+               std::to_string(x) + R"(, 0, 0], "rotation": [0, 90, 0]}, "components": [
+          {"type": "BoxCollider", "size": [2, 1.5, 4], "isTrigger": false},
+          {"type": "TrafficCar", "waypoints": ["Road/A", "Road/B", "Road/C", "Road/D"], "speed": 5, "turnSpeed": 0,
+           "lookAhead": 3, "waitFor": ["PlayerCar"], "targetIndex": )" + std::to_string(target) + "}]}";
+    };
+    return R"({"objects": [
+      {"name": "Road", "children": [
+        {"name": "A", "transform": {"position": [0, 0, 0]}},
+        {"name": "B", "transform": {"position": [10, 0, 0]}},
+        {"name": "C", "transform": {"position": [10, 0, 10]}},
+        {"name": "D", "transform": {"position": [0, 0, 10]}}]},
+      {"name": "PlayerCar", "tag": "Player", "transform": {"position": [9, 0, 0], "rotation": [0, 90, 0]},
+       "components": [{"type": "BoxCollider", "size": [4, 1.5, 2], "isTrigger": false}]},
+      )" + car("Lead", 0, 1) + "," + car("Follower", -8, 0) + extra + "]}";
+}
+
+TEST_F(TrafficCarTest, ItWaitsBehindThePlayersCarAndTheCarBehindWaitsForIt) {
+    Load(Queue());
+    auto& lead = Get<game::TrafficCar>("Lead");
+    auto& follower = Get<game::TrafficCar>("Follower");
+    Step(30);
+    // The lead's nose 3 m short of the player's car; the follower 3 m behind the lead.
+    EXPECT_NEAR(At("Lead").x, 8 - 3 - 2, 0.55);
+    EXPECT_LE(At("Lead").x, 8 - 3 - 2 + 1e-3);
+    EXPECT_TRUE(lead.waiting);
+    EXPECT_NEAR(At("Follower").x, At("Lead").x - 2 - 3 - 2, 0.55);
+    EXPECT_LE(At("Follower").x, At("Lead").x - 7 + 1e-3);
+    EXPECT_TRUE(follower.waiting);
+    // The player drives off: both go on round their loop.
+    Obj("PlayerCar").transform().SetPosition({-30, 0, -30});
+    Step(16);
+    EXPECT_FALSE(lead.waiting);
+    EXPECT_FALSE(follower.waiting);
+    EXPECT_GT(At("Lead").z, 0.5f);  // past B and on towards C
+}
+
+TEST_F(TrafficCarTest, TwoCarsWaitingForEachOtherDoNotStandForEver) {
+    // A third car heading the other way along the same side, nose to nose with the lead.
+    Load(Queue(R"(, {"name": "Oncoming", "transform": {"position": [6, 0, 0], "rotation": [0, 270, 0]}, "components": [
+          {"type": "BoxCollider", "size": [2, 1.5, 4], "isTrigger": false},
+          {"type": "TrafficCar", "waypoints": ["Road/A"], "speed": 5, "turnSpeed": 0, "lookAhead": 3}]})"));
+    Obj("PlayerCar").SetActive(false);
+    const float lead = At("Lead").x, oncoming = At("Oncoming").x;
+    Step(10);
+    EXPECT_TRUE(At("Lead").x > lead + 1 || At("Oncoming").x < oncoming - 1);
+}
+
 TEST(TrafficCarData, ALoopWithoutWaypointsOrWithAStrayStartIsAFault) {
     const std::string noPoints = R"({"objects": [{"name": "T", "components": [{"type": "TrafficCar"}]}]})";
     EXPECT_NE(::testing::PrintToString(game_test::FaultsOf(noPoints)).find("TrafficCar.waypoints: none"),
@@ -82,6 +135,9 @@ TEST(TrafficCarData, ALoopWithoutWaypointsOrWithAStrayStartIsAFault) {
     const std::string stray = ::testing::PrintToString(game_test::FaultsOf(Loop(R"("targetIndex": 4, "speed": -1)")));
     EXPECT_NE(stray.find("TrafficCar.targetIndex: 4 is not a waypoint"), std::string::npos) << stray;
     EXPECT_NE(stray.find("TrafficCar.speed: must not be below 0"), std::string::npos) << stray;
+    const std::string look =
+        ::testing::PrintToString(game_test::FaultsOf(Loop(R"("lookAhead": -1, "waitFor": ["Nowhere"])")));
+    EXPECT_NE(look.find("TrafficCar.lookAhead: must not be below 0"), std::string::npos) << look;
 }
 
 }  // namespace

@@ -193,17 +193,16 @@ bool OnCanvas(const engine::GameObject& cameraObject, const engine::Camera& came
 }
 
 TEST_F(BasketballSceneTest, TheCameraSeesTheCourtTheHoopTheBallAndTheAudience) {
-    for (const char* path : {"Court/Floor", "Sky/Sun"}) {
-        SCOPED_TRACE(path);
-        EXPECT_NE(Obj(path).GetComponent<engine::MeshShape>(), nullptr);
-    }
-    // The hoop, the ball and the fans are models.
+    EXPECT_NE(Obj("Sky/Sun").GetComponent<engine::MeshShape>(), nullptr);
+    // The floor, the stands, the hoop, the ball and the fans are models.
     struct Shown {
         const char* path;
         const char* model;
         const char* node;
     };
-    for (const Shown& m : {Shown{"Court/Hoop/Model", "basketball.glb", "Hoop"}, Shown{"Ball/Model", "basketball.glb", "Ball"},
+    for (const Shown& m : {Shown{"Court/Floor", "basketball.glb", "Floor"}, Shown{"Court/Stands/Left", "basketball.glb", "Stand"},
+                           Shown{"Court/Stands/Right", "basketball.glb", "Stand"},
+                           Shown{"Court/Hoop/Model", "basketball.glb", "Hoop"}, Shown{"Ball/Model", "basketball.glb", "Ball"},
                            Shown{"Crowd/Fan0", "fan_blue.glb", ""}, Shown{"Crowd/Fan1", "fan_red.glb", ""},
                            Shown{"Crowd/Fan2", "fan_green.glb", ""}}) {
         SCOPED_TRACE(m.path);

@@ -1,0 +1,1 @@
+"""The pieces scripts/make_models builds its models from."""
