@@ -61,7 +61,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
 # its context, the mixer and SDL_ttf.
 list(FILTER WEB_SOURCES EXCLUDE REGEX
   "/engine/platform/(http|image_decoder)\\.cpp$|/engine/render/(window|sdl_library|mixer_audio|ttf_font_face)\\.cpp$|/engine/render/gpu/offscreen_context\\.cpp$")
-foreach(f driver driver_ads driver_objects driver_platform driver_screenshot command_line parse session)
+foreach(f driver driver_ads driver_keys driver_objects driver_platform driver_screenshot command_line parse session)
   list(APPEND WEB_SOURCES "${CMAKE_SOURCE_DIR}/app/${f}.cpp")
 endforeach()
 
@@ -69,7 +69,8 @@ add_executable(cradle ${WEB_SOURCES})
 # <coroutine> comes from web/include: the toolchain's library lacks it.
 target_include_directories(cradle PRIVATE "${CMAKE_SOURCE_DIR}/web/include" "${CMAKE_SOURCE_DIR}")
 target_include_directories(cradle SYSTEM PRIVATE "${WEB_HEADERS}" "${WEB_HEADERS}/stb")
-target_compile_definitions(cradle PRIVATE CRADLE_SOURCE_DIR="" CRADLE_WEB)
+target_compile_definitions(cradle PRIVATE CRADLE_SOURCE_DIR="" CRADLE_WEB TINYGLTF_NO_STB_IMAGE TINYGLTF_NO_STB_IMAGE_WRITE)
+set_source_files_properties(engine/anim/tiny_gltf_parser.cpp PROPERTIES COMPILE_OPTIONS "-w")
 target_compile_options(cradle PRIVATE -Wno-deprecated-declarations)
 target_link_libraries(cradle PRIVATE web_sqlite)
 set(CRADLE_PACKED "${CMAKE_BINARY_DIR}/cradle.data")
