@@ -66,7 +66,13 @@ fs::file_time_type FileTimeOf(const engine::DateTime& t) {
     using namespace std::chrono;
     const auto sys = sys_seconds(seconds(t.seconds)) +
                      duration_cast<system_clock::duration>(duration<double>(t.fraction));
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 15000
+    // The WebAssembly toolchain's library has no from_sys; its file clock counts
+    // from the same epoch as the system clock.
+    return fs::file_time_type(duration_cast<fs::file_time_type::duration>(sys.time_since_epoch()));
+#else
     return file_clock::from_sys(sys);
+#endif
 }
 
 const char* SetName(BannerSet set) { return set == BannerSet::Main ? "Main" : "Backscreen"; }

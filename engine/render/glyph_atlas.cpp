@@ -1,14 +1,10 @@
 #include "engine/render/glyph_atlas.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 
 #include "engine/platform/log.h"
-#include "engine/render/sdl_library.h"
 
 namespace engine::render {
 
@@ -51,11 +47,8 @@ uint32_t NextCodepoint(const std::string& s, size_t& i) {
 }  // namespace
 
 GlyphAtlas::GlyphAtlas(gpu::Device& device, std::string assetsDir)
-    : device_(device), sdl_(std::make_unique<SdlLibrary>()), fontPath_(FindFont(assetsDir)) {
-    if (!sdl_->ok()) {
-        LogWarning("renderer: " + sdl_->error() + "; texts are not drawn");
-        fontPath_.clear();
-    } else if (fontPath_.empty()) {
+    : device_(device), fontPath_(FindFont(assetsDir)) {
+    if (fontPath_.empty()) {
         LogWarning("renderer: no font found; texts are not drawn");
     }
     gpu::ImageDesc d;
@@ -65,11 +58,7 @@ GlyphAtlas::GlyphAtlas(gpu::Device& device, std::string assetsDir)
     page_ = device_.MakeImage(d);
 }
 
-GlyphAtlas::~GlyphAtlas() {
-    for (auto& [size, face] : faces_)
-        if (face.font) TTF_CloseFont(face.font);
-    device_.Destroy(page_);
-}
+GlyphAtlas::~GlyphAtlas() { device_.Destroy(page_); }
 
 void GlyphAtlas::Clear() {
     for (auto& [size, face] : faces_) face.glyphs.clear();
@@ -81,20 +70,19 @@ void GlyphAtlas::Clear() {
 GlyphAtlas::Face* GlyphAtlas::FaceOf(int pixelSize) {
     if (auto it = faces_.find(pixelSize); it != faces_.end()) return it->second.font ? &it->second : nullptr;
     if (faces_.size() >= kMaxFaces) {
-        for (auto& [size, face] : faces_)
-            if (face.font) TTF_CloseFont(face.font);
         faces_.clear();
         Clear();
     }
     Face& f = faces_[pixelSize];
     if (fontPath_.empty()) return nullptr;
-    f.font = TTF_OpenFont(fontPath_.c_str(), pixelSize);
+    std::string error;
+    f.font = OpenFontFace(fontPath_, pixelSize, error);
     if (!f.font) {
-        LogWarning(std::string("renderer: cannot open font: ") + TTF_GetError());
+        LogWarning("renderer: " + error + "; texts are not drawn");
         return nullptr;
     }
-    f.lineSkip = TTF_FontLineSkip(f.font);
-    f.height = TTF_FontHeight(f.font);
+    f.lineSkip = f.font->lineSkip();
+    f.height = f.font->height();
     return &f;
 }
 
@@ -116,41 +104,31 @@ bool GlyphAtlas::Place(int w, int h, int& x, int& y) {
 const GlyphAtlas::Glyph& GlyphAtlas::GlyphOf(Face& face, uint32_t cp) {
     if (auto it = face.glyphs.find(cp); it != face.glyphs.end()) return it->second;
     Glyph& g = face.glyphs[cp];
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    if (TTF_GlyphMetrics32(face.font, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
-    g.advance = advance;
-    if (cp == ' ' || maxx <= minx) return g;
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(face.font, cp, SDL_Color{255, 255, 255, 255});
+    FontFace::Metrics m;
+    if (!face.font->GlyphMetrics(cp, m)) return g;
+    g.advance = m.advance;
+    if (cp == ' ' || m.maxX <= m.minX) return g;
+    FontFace::Bitmap bitmap;
+    const bool rendered = face.font->Render(cp, bitmap);
     ++renders_;
     if (!rendered) return g;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(rendered);
-    if (!rgba) return g;
     int x = 0, y = 0;
-    if (Place(rgba->w, rgba->h, x, y)) {
-        std::vector<uint8_t> rows(static_cast<size_t>(rgba->w) * rgba->h * 4);
-        for (int r = 0; r < rgba->h; ++r)
-            std::memcpy(rows.data() + static_cast<size_t>(r) * rgba->w * 4,
-                        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(r) * rgba->pitch,
-                        static_cast<size_t>(rgba->w) * 4);
-        device_.UpdateImage(page_, x, y, rgba->w, rgba->h, rows.data());
-        g.drawn = true;
-        // The rendered surface starts at the pen, or left of it for a glyph that reaches back.
-        g.offsetX = std::min(0, minx);
-        g.width = rgba->w;
-        g.height = rgba->h;
-        g.u0 = static_cast<float>(x) / kPageSize;
-        g.v0 = static_cast<float>(y) / kPageSize;
-        g.u1 = static_cast<float>(x + rgba->w) / kPageSize;
-        g.v1 = static_cast<float>(y + rgba->h) / kPageSize;
-    } else {
+    if (!Place(bitmap.width, bitmap.height, x, y)) {
         full_ = true;
         face.glyphs.erase(cp);
-        SDL_FreeSurface(rgba);
         static const Glyph kNone{};
         return kNone;
     }
-    SDL_FreeSurface(rgba);
+    device_.UpdateImage(page_, x, y, bitmap.width, bitmap.height, bitmap.rgba.data());
+    g.drawn = true;
+    // The bitmap starts at the pen, or left of it for a glyph that reaches back.
+    g.offsetX = std::min(0, m.minX);
+    g.width = bitmap.width;
+    g.height = bitmap.height;
+    g.u0 = static_cast<float>(x) / kPageSize;
+    g.v0 = static_cast<float>(y) / kPageSize;
+    g.u1 = static_cast<float>(x + bitmap.width) / kPageSize;
+    g.v1 = static_cast<float>(y + bitmap.height) / kPageSize;
     return g;
 }
 
@@ -194,7 +172,7 @@ const GlyphAtlas::Block& GlyphAtlas::Layout(const std::string& text, int pixelSi
         int w = 0;
         for (size_t k = 0; k < line.size(); ++k) {
             w += GlyphOf(*face, line[k]).advance;
-            if (k > 0) w += TTF_GetFontKerningSizeGlyphs32(face->font, line[k - 1], line[k]);
+            if (k > 0) w += face->font->Kerning(line[k - 1], line[k]);
         }
         return w;
     };
@@ -234,7 +212,7 @@ const GlyphAtlas::Block& GlyphAtlas::Layout(const std::string& text, int pixelSi
         int pen = align == 1 ? (b.width - widths[l]) / 2 : align == 2 ? b.width - widths[l] : 0;
         const float top = static_cast<float>(static_cast<int>(l) * face->lineSkip);
         for (size_t k = 0; k < lines[l].size(); ++k) {
-            if (k > 0) pen += TTF_GetFontKerningSizeGlyphs32(face->font, lines[l][k - 1], lines[l][k]);
+            if (k > 0) pen += face->font->Kerning(lines[l][k - 1], lines[l][k]);
             const Glyph& g = GlyphOf(*face, lines[l][k]);
             if (g.drawn) {
                 const float x0 = static_cast<float>(pen + g.offsetX);

@@ -1,5 +1,5 @@
 // GlyphAtlas: text drawn from one texture of glyphs. Each glyph of each pixel
-// size is rasterised once with SDL_ttf (white, its coverage in alpha) into a
+// size is rasterised once by the platform's font face (white, its coverage in alpha) into a
 // shared atlas page; text is laid out from the glyphs' metrics (kerning, line
 // breaks at newlines and, given a wrap width, between words) into quads on that
 // page, tinted when drawn. A still frame rasterises and uploads nothing. When the
@@ -14,13 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/font_face.h"
 #include "engine/render/gpu/device.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace engine::render {
-
-class SdlLibrary;
 
 class GlyphAtlas {
 public:
@@ -59,7 +56,7 @@ private:
         int advance = 0;
     };
     struct Face {
-        TTF_Font* font = nullptr;
+        std::unique_ptr<FontFace> font;
         int lineSkip = 0, height = 0;
         std::unordered_map<uint32_t, Glyph> glyphs;
     };
@@ -74,7 +71,6 @@ private:
     void Evict();
 
     gpu::Device& device_;
-    std::unique_ptr<SdlLibrary> sdl_;
     std::string fontPath_;
     gpu::Image page_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

@@ -1,0 +1,236 @@
+// Downloads in the browser: the same Http as the desktop's, on the browser's
+// fetch. Answers arrive on the page's event loop and are handed to their requests
+// at the next poll of the frame loop, so no game state changes between frames.
+// file:/// addresses read the packed assets; errors read as on the desktop.
+#include <emscripten/fetch.h>
+
+#include <cctype>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/engine.h"
+#include "engine/platform/http.h"
+#include "engine/platform/image_decoder.h"
+#include "engine/platform/log.h"
+#include "engine/platform/platform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kMaxBodyBytes = size_t{64} << 20;
+constexpr const char* kOfflineError = "Cannot resolve destination host";
+constexpr const char* kFileError = "Cannot connect to destination host";
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+const char* ReasonPhrase(long status) {
+    switch (status) {
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 408: return "Request Timeout";
+        case 410: return "Gone";
+        case 429: return "Too Many Requests";
+        case 500: return "Internal Server Error";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        case 504: return "Gateway Timeout";
+        default: return status < 500 ? "Client Error" : "Server Error";
+    }
+}
+
+TextureRef ErrorTexture(const std::string& url) {
+    auto t = MakeBlankTexture(8, 8);
+    t->source = url;
+    return t;
+}
+
+void ReadLocal(const std::string& url, std::string& body, std::string& error) {
+    const std::string_view address = std::string_view(url).substr(7);
+    const std::filesystem::path path(address.substr(0, address.find('?')));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = kFileError;
+        return;
+    }
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxBodyBytes) {
+        error = ec ? kFileError : "Response too large";
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    body.resize(static_cast<size_t>(size));
+    if (!in || (size > 0 && !in.read(body.data(), static_cast<std::streamsize>(size)))) {
+        body.clear();
+        error = kFileError;
+    }
+}
+
+}  // namespace
+
+// One fetch on its way: filled by the browser's callbacks, read at the next poll.
+struct WebTransfer {
+    HttpRequestRef request;
+    emscripten_fetch_t* fetch = nullptr;
+    bool finished = false;
+    long status = 0;
+    std::string statusText;
+    std::string body;
+};
+
+struct Http::Impl {
+    std::unordered_map<emscripten_fetch_t*, std::unique_ptr<WebTransfer>> transfers;
+    std::deque<HttpRequestRef> local;
+
+    static void OnDone(emscripten_fetch_t* fetch) {
+        auto* t = static_cast<WebTransfer*>(fetch->userData);
+        if (!t) return;  // its transfer was dropped
+        t->finished = true;
+        t->status = fetch->status;
+        t->statusText = fetch->statusText;
+        if (fetch->data && fetch->numBytes > 0 && static_cast<uint64_t>(fetch->numBytes) <= kMaxBodyBytes)
+            t->body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
+        else if (fetch->numBytes > 0)
+            t->status = -1;  // too large
+    }
+};
+
+Http::Http() : impl_(std::make_unique<Impl>()) {}
+
+Http::~Http() {
+    for (auto& [fetch, t] : impl_->transfers) {
+        fetch->userData = nullptr;
+        emscripten_fetch_close(fetch);
+        t->request->handle_ = nullptr;
+    }
+}
+
+bool Http::StartTransferEngine() { return true; }
+
+HttpRequestRef Http::Get(std::string url, HttpKind kind) {
+    auto r = std::make_shared<HttpRequest>();
+    r->self_ = r;
+    r->url_ = std::move(url);
+    r->kind_ = kind;
+    const std::string& u = r->url_;
+    if (StartsWithNoCase(u, "file://")) {
+        impl_->local.push_back(r);
+        return r;
+    }
+    if (!StartsWithNoCase(u, "http://") && !StartsWithNoCase(u, "https://")) {
+        r->error_ = u.empty() ? "Malformed URL" : "Unsupported protocol";
+        impl_->local.push_back(r);
+        return r;
+    }
+    if (Engine::HasCurrent() && !device().online()) {
+        r->error_ = kOfflineError;
+        impl_->local.push_back(r);
+        return r;
+    }
+    auto t = std::make_unique<WebTransfer>();
+    t->request = r;
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
+    attr.onsuccess = &Impl::OnDone;
+    attr.onerror = &Impl::OnDone;
+    attr.userData = t.get();
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, u.c_str());
+    if (!fetch) {
+        r->error_ = "Unable to start the download";
+        impl_->local.push_back(r);
+        return r;
+    }
+    t->fetch = fetch;
+    r->handle_ = fetch;
+    impl_->transfers.emplace(fetch, std::move(t));
+    return r;
+}
+
+void Http::Poll() {
+    auto complete = [](HttpRequest& r) {
+        if (r.kind_ == HttpKind::Image) {
+            if (r.error_.empty()) {
+                DecodedImage image;
+                std::string why;
+                const auto* data = reinterpret_cast<const uint8_t*>(r.body_.data());
+                if (DecodeImage({data, r.body_.size()}, image, why)) {
+                    auto t = std::make_shared<Texture>();
+                    t->source = r.url_;
+                    t->width = image.width;
+                    t->height = image.height;
+                    t->rgba = std::move(image.rgba);
+                    r.texture_ = std::move(t);
+                } else {
+                    r.error_ = "Failed to decode the image: " + why;
+                    LogWarning("Http: image " + r.url_ + " refused: " + why);
+                }
+            }
+            if (!r.error_.empty()) r.texture_ = ErrorTexture(r.url_);
+        }
+        r.done_ = true;
+    };
+    if (!impl_->local.empty()) {
+        std::deque<HttpRequestRef> local;
+        local.swap(impl_->local);
+        for (auto& r : local) {
+            if (r->error_.empty()) ReadLocal(r->url_, r->body_, r->error_);
+            if (!r->error_.empty()) r->body_.clear();
+            complete(*r);
+        }
+    }
+    for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
+        WebTransfer& t = *it->second;
+        if (!t.finished && t.request.use_count() > 1) {
+            ++it;
+            continue;
+        }
+        HttpRequest& r = *t.request;
+        if (t.finished) {
+            if (t.status == -1) {
+                r.error_ = "Response too large";
+            } else if (t.status == 0) {
+                r.error_ = "Could not connect to server";  // the browser tells no more about a failed fetch
+            } else {
+                r.status_ = t.status;
+                r.body_ = std::move(t.body);
+                if (t.status >= 400)
+                    r.error_ = "HTTP/1.1 " + std::to_string(t.status) + " " +
+                               (t.statusText.empty() ? ReasonPhrase(t.status) : t.statusText);
+            }
+            r.handle_ = nullptr;
+            complete(r);
+        }
+        it->first->userData = nullptr;  // a fetch still under way is aborted and reports nothing more
+        emscripten_fetch_close(it->first);
+        it = impl_->transfers.erase(it);
+    }
+}
+
+size_t Http::active() const { return impl_->transfers.size() + impl_->local.size(); }
+
+void HttpRequest::await_suspend(RoutineCoroutine h) {
+    auto& p = h.promise();
+    p.wait = WaitKind::Until;
+    p.waitFrame = Engine::Current().time().frameCount;
+    p.until = [self = self_] {
+        auto r = self.lock();
+        return !r || r->done_;
+    };
+}
+
+Http& http() { return Engine::Current().platform().http; }
+
+}  // namespace engine
