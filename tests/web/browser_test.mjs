@@ -27,7 +27,13 @@ function fail(message) {
 function cleanup() {
   if (browser) browser.process()?.kill('SIGKILL');
   for (const c of children) c.kill('SIGKILL');
-  fs.rmSync(work, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+  // A killed browser's helper processes may still be writing its profile: the
+  // test's verdict stands whatever is left in the temporary folder.
+  try {
+    fs.rmSync(work, {recursive: true, force: true, maxRetries: 10, retryDelay: 200});
+  } catch (e) {
+    console.error(`note: could not remove ${work}: ${e.message}`);
+  }
 }
 function check(ok, what) {
   if (!ok) fail(what);
@@ -233,7 +239,8 @@ try {
   check(arrived, 'walking by the Up key reaches the level\'s zone');
   const done = scenePoint('GamePlay', 'Canvas/TaskCompleteButton', 1280, 720);
   await page.mouse.click(done.x, done.y);
-  await command(page, 'seconds 1.1');
+  // She lays the baby in the cot (a second's pose), then the level completes.
+  await command(page, 'seconds 2.1');
   check((await command(page, 'get GameManager.isComplete')).value === true, 'the level is complete');
   await command(page, 'seconds 2.1');
   const coins = (await command(page, 'pref get Coins')).value;
