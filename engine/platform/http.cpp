@@ -3,20 +3,18 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
-#include "engine/platform/image_decoder.h"
+#include "engine/platform/http_common.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
+
+using namespace http_common;
 
 namespace {
 
@@ -24,57 +22,14 @@ namespace {
 // slow is never cut short, only one that stalls completely for kStallSeconds.
 constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kStallSeconds = 60;
-// Larger answers are refused: nothing the game downloads comes near this.
-constexpr size_t kMaxBodyBytes = size_t{64} << 20;
-
-constexpr const char* kOfflineError = "Cannot resolve destination host";
-constexpr const char* kFileError = "Cannot connect to destination host";
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-const char* ReasonPhrase(long status) {
-    switch (status) {
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 402: return "Payment Required";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 406: return "Not Acceptable";
-        case 408: return "Request Timeout";
-        case 409: return "Conflict";
-        case 410: return "Gone";
-        case 413: return "Payload Too Large";
-        case 414: return "URI Too Long";
-        case 415: return "Unsupported Media Type";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 501: return "Not Implemented";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return status < 500 ? "Client Error" : "Server Error";
-    }
-}
-
 void EnsureCurlGlobal() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-TextureRef ErrorTexture(const std::string& url) {
-    auto t = MakeBlankTexture(8, 8);
-    t->source = url;
-    return t;
 }
 
 }  // namespace
@@ -216,63 +171,8 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
     return r;
 }
 
-namespace {
-
-// Reads a file:/// address: the path is everything after "file://" up to the
-// query. A query ("banner.png?2", as versioned feed images carry) names no part
-// of the file, just as a server ignores it for a static file.
-void ReadLocal(HttpRequest& r, std::string& body, std::string& error) {
-    const std::string_view address = std::string_view(r.url()).substr(7);
-    const std::filesystem::path path(address.substr(0, address.find('?')));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = kFileError;
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = kFileError;
-        return;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxBodyBytes) {
-        error = ec ? kFileError : "Response too large";
-        return;
-    }
-    body.resize(static_cast<size_t>(size));
-    if (size > 0 && !in.read(body.data(), static_cast<std::streamsize>(size))) {
-        body.clear();
-        error = kFileError;
-    }
-}
-
-}  // namespace
 
 void Http::Poll() {
-    // Decodes an image body into the request's texture, or turns it into an error:
-    // one log line per refused image, and the error texture as for any failure.
-    auto complete = [](HttpRequest& r) {
-        if (r.kind_ == HttpKind::Image) {
-            if (r.error_.empty()) {
-                DecodedImage image;
-                std::string why;
-                const auto* data = reinterpret_cast<const uint8_t*>(r.body_.data());
-                if (DecodeImage({data, r.body_.size()}, image, why)) {
-                    auto t = std::make_shared<Texture>();
-                    t->source = r.url_;
-                    t->width = image.width;
-                    t->height = image.height;
-                    t->rgba = std::move(image.rgba);
-                    r.texture_ = std::move(t);
-                } else {
-                    r.error_ = "Failed to decode the image: " + why;
-                    LogWarning("Http: image " + r.url_ + " refused: " + why);
-                }
-            }
-            if (!r.error_.empty()) r.texture_ = ErrorTexture(r.url_);
-        }
-        r.done_ = true;
-    };
 
     // Local reads and failures known at request time. Requests made while this runs
     // (by nothing here) would wait for the next poll.
@@ -280,9 +180,9 @@ void Http::Poll() {
         std::deque<HttpRequestRef> local;
         local.swap(impl_->local);
         for (auto& r : local) {
-            if (r->error_.empty()) ReadLocal(*r, r->body_, r->error_);
+            if (r->error_.empty()) ReadLocal(r->url_, r->body_, r->error_);
             if (!r->error_.empty()) r->body_.clear();
-            complete(*r);
+            Finish(*r);
         }
     }
 
@@ -327,7 +227,7 @@ void Http::Poll() {
         curl_multi_remove_handle(impl_->multi, easy);
         curl_easy_cleanup(easy);
         r.handle_ = nullptr;
-        complete(r);
+        Finish(r);
     }
 }
 

@@ -73,6 +73,7 @@ public:
 
 private:
     struct Impl;
+    static void Finish(HttpRequest& r);  // a request's answer is in: decode it, mark it done
     bool StartTransferEngine();  // on the first download; false when it cannot start
     std::unique_ptr<Impl> impl_;
 };

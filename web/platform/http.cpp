@@ -4,80 +4,18 @@
 // file:/// addresses read the packed assets; errors read as on the desktop.
 #include <emscripten/fetch.h>
 
-#include <cctype>
-#include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <unordered_map>
 
 #include "engine/core/engine.h"
 #include "engine/platform/http.h"
-#include "engine/platform/image_decoder.h"
+#include "engine/platform/http_common.h"
 #include "engine/platform/log.h"
 #include "engine/platform/platform.h"
 
 namespace engine {
 
-namespace {
-
-constexpr size_t kMaxBodyBytes = size_t{64} << 20;
-constexpr const char* kOfflineError = "Cannot resolve destination host";
-constexpr const char* kFileError = "Cannot connect to destination host";
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
-const char* ReasonPhrase(long status) {
-    switch (status) {
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 408: return "Request Timeout";
-        case 410: return "Gone";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return status < 500 ? "Client Error" : "Server Error";
-    }
-}
-
-TextureRef ErrorTexture(const std::string& url) {
-    auto t = MakeBlankTexture(8, 8);
-    t->source = url;
-    return t;
-}
-
-void ReadLocal(const std::string& url, std::string& body, std::string& error) {
-    const std::string_view address = std::string_view(url).substr(7);
-    const std::filesystem::path path(address.substr(0, address.find('?')));
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = kFileError;
-        return;
-    }
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxBodyBytes) {
-        error = ec ? kFileError : "Response too large";
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    body.resize(static_cast<size_t>(size));
-    if (!in || (size > 0 && !in.read(body.data(), static_cast<std::streamsize>(size)))) {
-        body.clear();
-        error = kFileError;
-    }
-}
-
-}  // namespace
+using namespace http_common;
 
 // One fetch on its way: filled by the browser's callbacks, read at the next poll.
 struct WebTransfer {
@@ -160,35 +98,13 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
 }
 
 void Http::Poll() {
-    auto complete = [](HttpRequest& r) {
-        if (r.kind_ == HttpKind::Image) {
-            if (r.error_.empty()) {
-                DecodedImage image;
-                std::string why;
-                const auto* data = reinterpret_cast<const uint8_t*>(r.body_.data());
-                if (DecodeImage({data, r.body_.size()}, image, why)) {
-                    auto t = std::make_shared<Texture>();
-                    t->source = r.url_;
-                    t->width = image.width;
-                    t->height = image.height;
-                    t->rgba = std::move(image.rgba);
-                    r.texture_ = std::move(t);
-                } else {
-                    r.error_ = "Failed to decode the image: " + why;
-                    LogWarning("Http: image " + r.url_ + " refused: " + why);
-                }
-            }
-            if (!r.error_.empty()) r.texture_ = ErrorTexture(r.url_);
-        }
-        r.done_ = true;
-    };
     if (!impl_->local.empty()) {
         std::deque<HttpRequestRef> local;
         local.swap(impl_->local);
         for (auto& r : local) {
             if (r->error_.empty()) ReadLocal(r->url_, r->body_, r->error_);
             if (!r->error_.empty()) r->body_.clear();
-            complete(*r);
+            Finish(*r);
         }
     }
     for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
@@ -211,7 +127,7 @@ void Http::Poll() {
                                (t.statusText.empty() ? ReasonPhrase(t.status) : t.statusText);
             }
             r.handle_ = nullptr;
-            complete(r);
+            Finish(r);
         }
         it->first->userData = nullptr;  // a fetch still under way is aborted and reports nothing more
         emscripten_fetch_close(it->first);
