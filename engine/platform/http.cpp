@@ -116,23 +116,8 @@ Http::~Http() {
 }
 
 HttpRequestRef Http::Get(std::string url, HttpKind kind) {
-    auto r = std::make_shared<HttpRequest>();
-    r->self_ = r;
-    r->url_ = std::move(url);
-    r->kind_ = kind;
-    const std::string& u = r->url_;
-
-    if (StartsWithNoCase(u, "file://")) {
-        impl_->local.push_back(r);
-        return r;
-    }
-    if (!StartsWithNoCase(u, "http://") && !StartsWithNoCase(u, "https://")) {
-        r->error_ = u.empty() ? "Malformed URL" : "Unsupported protocol";
-        impl_->local.push_back(r);
-        return r;
-    }
-    if (Engine::HasCurrent() && !device().online()) {
-        r->error_ = kOfflineError;
+    HttpRequestRef r;
+    if (!Open(std::move(url), kind, r)) {
         impl_->local.push_back(r);
         return r;
     }
@@ -145,7 +130,7 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
     auto t = std::make_unique<Transfer>();
     t->easy = easy;
     t->request = r;
-    curl_easy_setopt(easy, CURLOPT_URL, u.c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, r->url_.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -171,20 +156,8 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
     return r;
 }
 
-
 void Http::Poll() {
-
-    // Local reads and failures known at request time. Requests made while this runs
-    // (by nothing here) would wait for the next poll.
-    if (!impl_->local.empty()) {
-        std::deque<HttpRequestRef> local;
-        local.swap(impl_->local);
-        for (auto& r : local) {
-            if (r->error_.empty()) ReadLocal(r->url_, r->body_, r->error_);
-            if (!r->error_.empty()) r->body_.clear();
-            Finish(*r);
-        }
-    }
+    FinishLocal(impl_->local);
 
     if (!impl_->multi || impl_->transfers.empty()) return;
 

@@ -8,6 +8,7 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,6 +74,11 @@ public:
 
 private:
     struct Impl;
+    // Makes the request; false when it needs no network: a file address, or one that
+    // fails before any transfer (a bad address, no connection), its error set.
+    static bool Open(std::string url, HttpKind kind, HttpRequestRef& r);
+    // Finishes the requests that needed no network, in the order they were made.
+    static void FinishLocal(std::deque<HttpRequestRef>& queue);
     static void Finish(HttpRequest& r);  // a request's answer is in: decode it, mark it done
     bool StartTransferEngine();  // on the first download; false when it cannot start
     std::unique_ptr<Impl> impl_;

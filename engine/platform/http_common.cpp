@@ -5,9 +5,11 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/engine.h"
 #include "engine/platform/http.h"
 #include "engine/platform/image_decoder.h"
 #include "engine/platform/log.h"
+#include "engine/platform/platform.h"
 
 namespace engine {
 
@@ -77,6 +79,36 @@ void ReadLocal(const std::string& url, std::string& body, std::string& error) {
 }
 
 }  // namespace http_common
+
+bool Http::Open(std::string url, HttpKind kind, HttpRequestRef& r) {
+    r = std::make_shared<HttpRequest>();
+    r->self_ = r;
+    r->url_ = std::move(url);
+    r->kind_ = kind;
+    const std::string& u = r->url_;
+    if (http_common::StartsWithNoCase(u, "file://")) return false;
+    if (!http_common::StartsWithNoCase(u, "http://") && !http_common::StartsWithNoCase(u, "https://")) {
+        r->error_ = u.empty() ? "Malformed URL" : "Unsupported protocol";
+        return false;
+    }
+    if (Engine::HasCurrent() && !device().online()) {
+        r->error_ = http_common::kOfflineError;
+        return false;
+    }
+    return true;
+}
+
+// Requests made while this runs (by nothing here) would wait for the next poll.
+void Http::FinishLocal(std::deque<HttpRequestRef>& queue) {
+    if (queue.empty()) return;
+    std::deque<HttpRequestRef> local;
+    local.swap(queue);
+    for (auto& r : local) {
+        if (r->error_.empty()) http_common::ReadLocal(r->url_, r->body_, r->error_);
+        if (!r->error_.empty()) r->body_.clear();
+        Finish(*r);
+    }
+}
 
 // Decodes an image body into the request's texture, or turns it into an error:
 // one log line per refused image, and the error texture as for any failure.

@@ -57,22 +57,8 @@ Http::~Http() {
 bool Http::StartTransferEngine() { return true; }
 
 HttpRequestRef Http::Get(std::string url, HttpKind kind) {
-    auto r = std::make_shared<HttpRequest>();
-    r->self_ = r;
-    r->url_ = std::move(url);
-    r->kind_ = kind;
-    const std::string& u = r->url_;
-    if (StartsWithNoCase(u, "file://")) {
-        impl_->local.push_back(r);
-        return r;
-    }
-    if (!StartsWithNoCase(u, "http://") && !StartsWithNoCase(u, "https://")) {
-        r->error_ = u.empty() ? "Malformed URL" : "Unsupported protocol";
-        impl_->local.push_back(r);
-        return r;
-    }
-    if (Engine::HasCurrent() && !device().online()) {
-        r->error_ = kOfflineError;
+    HttpRequestRef r;
+    if (!Open(std::move(url), kind, r)) {
         impl_->local.push_back(r);
         return r;
     }
@@ -85,7 +71,7 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
     attr.onsuccess = &Impl::OnDone;
     attr.onerror = &Impl::OnDone;
     attr.userData = t.get();
-    emscripten_fetch_t* fetch = emscripten_fetch(&attr, u.c_str());
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, r->url_.c_str());
     if (!fetch) {
         r->error_ = "Unable to start the download";
         impl_->local.push_back(r);
@@ -98,15 +84,7 @@ HttpRequestRef Http::Get(std::string url, HttpKind kind) {
 }
 
 void Http::Poll() {
-    if (!impl_->local.empty()) {
-        std::deque<HttpRequestRef> local;
-        local.swap(impl_->local);
-        for (auto& r : local) {
-            if (r->error_.empty()) ReadLocal(r->url_, r->body_, r->error_);
-            if (!r->error_.empty()) r->body_.clear();
-            Finish(*r);
-        }
-    }
+    FinishLocal(impl_->local);
     for (auto it = impl_->transfers.begin(); it != impl_->transfers.end();) {
         WebTransfer& t = *it->second;
         if (!t.finished && t.request.use_count() > 1) {
