@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
 #include "engine/time/time.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/audio_source.h"
@@ -260,6 +261,41 @@ TEST_F(DressingPlacementTest, EverySceneCarriesItsCloudsSkyAndWalkers) {
         EXPECT_EQ(Live<game::CloudMove>() > 0, c.clouds);
         EXPECT_EQ(Live<game::SkyController>() > 0, c.sky);
         EXPECT_EQ(Live<game::AudienceMove>() > 0, c.walkers);
+    }
+}
+
+// The town's moving models: the windmill's sails and the cot's mobile turn on their
+// own node while the rest of the model stands still, and a paused game holds them.
+TEST_F(DressingPlacementTest, TheWindmillSailsAndTheCotMobileTurn) {
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    Frames(1);
+    for (const auto& [path, part] : {std::pair{"Dressing/Windmill", "Blades"}, std::pair{"Dressing/Mobile", "Spinner"}}) {
+        SCOPED_TRACE(path);
+        auto& renderer = Get<engine::ModelRenderer>(path);
+        const engine::anim::Model* model = renderer.GetModel();
+        ASSERT_NE(model, nullptr);
+        const size_t joint = static_cast<size_t>(model->skeleton.Find(part));
+        ASSERT_LT(joint, model->skeleton.size());
+        // A direction across the turning axis: the sails turn about Z, the mobile about Y.
+        const Vec3 across = std::string(part) == "Blades" ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+        const auto pointing = [&] { return renderer.ModelMatrices()[joint].TransformVector(across); };
+        const auto rootAt = [&] { return renderer.ModelMatrices()[0].Translation(); };
+        const Vec3 before = pointing(), rootBefore = rootAt();
+        Seconds(0.5);
+        const Vec3 after = pointing(), rootAfter = rootAt();
+        const float dot = before.x * after.x + before.y * after.y + before.z * after.z;
+        EXPECT_LT(dot, 0.99f);  // turned by more than about 8 degrees
+        EXPECT_NEAR(rootAfter.x, rootBefore.x, 1e-4f);
+        EXPECT_NEAR(rootAfter.y, rootBefore.y, 1e-4f);
+        EXPECT_NEAR(rootAfter.z, rootBefore.z, 1e-4f);
+        engine::Time::SetTimeScale(0);
+        const Vec3 held = pointing();
+        Seconds(0.5);
+        const Vec3 stillHeld = pointing();
+        engine::Time::SetTimeScale(1);
+        EXPECT_NEAR(stillHeld.x, held.x, 1e-5f);
+        EXPECT_NEAR(stillHeld.y, held.y, 1e-5f);
+        EXPECT_NEAR(stillHeld.z, held.z, 1e-5f);
     }
 }
 
