@@ -1,11 +1,14 @@
 // The sounds of the gameplay scene as it ships: steps on the garden, the road and
 // the house floor, the engine while she drives, the house and town loops by where
-// she is, the jingle when a level completes, and the sound and music switches
-// and the master volume over all of them, as the backend hears them.
+// she is, a door as she passes through a doorway, the siren only on the way to the
+// hospital or the doctor, the loops held while the game is paused, the jingle when
+// a level completes, and the sound and music switches and the master volume over
+// all of them, as the backend hears them.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ui/audio_backend.h"
 #include "engine/ui/audio_listener.h"
@@ -148,6 +151,35 @@ TEST_F(GamePlaySoundsTest, TheEngineRisesAsTheCarGoesFaster) {
         EXPECT_GT(Heard("Sounds/Engine").pitch, last) << speed;
         last = Heard("Sounds/Engine").pitch;
     }
+}
+
+TEST_F(GamePlaySoundsTest, ADoorSoundsOnceEachTimeSheWalksThroughADoorway) {
+    Play(0);
+    auto& t = Obj("Player").transform();
+    const auto& door = Get<engine::AudioSource>("Sounds/Door");
+    // Along z, from (x, z0) to (x, z1) at 2 m/s.
+    const auto walk = [&](float x, float z0, float z1) {
+        t.SetPosition({x, 0, z0});
+        Frames(2);
+        const float step = (z1 > z0 ? 2.0f : -2.0f) * float(game_test::kDt);
+        for (float z = z0; (z1 > z0) ? z < z1 : z > z1; z += step) {
+            t.SetPosition({x, 0, z});
+            Frames(1);
+        }
+    };
+    walk(-30, -30, -25);  // the garden far from the house: no door
+    const int start = door.plays;
+    EXPECT_EQ(start, 0);
+    walk(-11.5f, 1.5f, 6.5f);  // in through the front door
+    EXPECT_EQ(door.plays, start + 1);
+    Frames(60);  // standing in the living room
+    EXPECT_EQ(door.plays, start + 1);
+    walk(-9.0f, 6.5f, 9.5f);  // across the living room, no doorway
+    EXPECT_EQ(door.plays, start + 1);
+    walk(-11.5f, 9.0f, 13.0f);  // into the nursery
+    EXPECT_EQ(door.plays, start + 2);
+    walk(-11.5f, 13.0f, 1.5f);  // back out through both doorways
+    EXPECT_EQ(door.plays, start + 4);
 }
 
 TEST_F(GamePlaySoundsTest, ACompletedLevelPlaysTheJingle) {
