@@ -182,6 +182,24 @@ TEST_F(GamePlaySoundsTest, ADoorSoundsOnceEachTimeSheWalksThroughADoorway) {
     EXPECT_EQ(door.plays, start + 4);
 }
 
+TEST_F(GamePlaySoundsTest, TheSirenSoundsOnlyOnTheWayToTheHospitalOrTheDoctor) {
+    std::vector<std::string> tasks;
+    {
+        game::GameManager& gm = Play(0);
+        tasks = gm.levelsTask;
+    }
+    ASSERT_EQ(tasks.size(), 16u);
+    for (int level = 0; level < 16; ++level) {
+        const std::string& task = tasks[static_cast<size_t>(level)];
+        SCOPED_TRACE(task);
+        Play(level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));  // the level's first step begins
+        Frames(30);
+        const bool emergency = task.find("hospital") != std::string::npos || task.find("doctor") != std::string::npos;
+        EXPECT_EQ(Get<engine::AudioSource>("Sounds/Ambulance").isPlaying, emergency);
+    }
+}
+
 TEST_F(GamePlaySoundsTest, ACompletedLevelPlaysTheJingle) {
     ASSERT_TRUE(PlayThrough(0, [this](engine::GameObject& target) {
         engine::GameObject& mover = Shown("Player") ? Obj("Player") : Obj("PlayerCar");
