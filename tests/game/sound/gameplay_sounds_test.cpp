@@ -200,6 +200,31 @@ TEST_F(GamePlaySoundsTest, TheSirenSoundsOnlyOnTheWayToTheHospitalOrTheDoctor) {
     }
 }
 
+TEST_F(GamePlaySoundsTest, PausingHoldsTheMusicAndTheIdlingEngineUntilResume) {
+    Play(1);  // a driving level
+    ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Frames(150);  // she sits in the car, the engine idles and the town loop has faded in
+    auto& engine = Get<engine::AudioSource>("Sounds/Engine");
+    auto& music = Get<engine::AudioSource>("Sounds/TownMusic");
+    auto& click = Get<engine::AudioSource>("Sounds/Click");
+    ASSERT_TRUE(engine.isPlaying);
+    ASSERT_TRUE(music.isPlaying);
+    ASSERT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    Frames(60);
+    EXPECT_TRUE(engine.isPaused);
+    EXPECT_TRUE(music.isPaused);
+    EXPECT_FALSE(click.isPaused) << "the button's click plays out";
+    const double heldAt = music.time();
+    Frames(60);
+    EXPECT_DOUBLE_EQ(music.time(), heldAt);
+    ASSERT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
+    Frames(2);
+    EXPECT_TRUE(engine.isPlaying);
+    EXPECT_TRUE(music.isPlaying);
+    EXPECT_GE(music.time(), heldAt) << "the loop plays on from where it was held";
+    EXPECT_EQ(music.plays, 1) << "resumed, not started again";
+}
+
 TEST_F(GamePlaySoundsTest, ACompletedLevelPlaysTheJingle) {
     ASSERT_TRUE(PlayThrough(0, [this](engine::GameObject& target) {
         engine::GameObject& mover = Shown("Player") ? Obj("Player") : Obj("PlayerCar");
