@@ -9,6 +9,8 @@
 
 #include "engine/anim/model_renderer.h"
 #include "engine/time/time.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/environment.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/image.h"
@@ -296,6 +298,30 @@ TEST_F(DressingPlacementTest, TheWindmillSailsAndTheCotMobileTurn) {
         EXPECT_NEAR(stillHeld.x, held.x, 1e-5f);
         EXPECT_NEAR(stillHeld.y, held.y, 1e-5f);
         EXPECT_NEAR(stillHeld.z, held.z, 1e-5f);
+    }
+}
+
+// Each scene with a world has its own light; out of doors the fog takes the sky's
+// colour, so the town's far edge fades into the sky instead of standing against it.
+TEST_F(DressingPlacementTest, EachWorldHasItsLightAndTheFogMeetsTheSky) {
+    struct Case {
+        const char* scene;
+        bool fog;
+    };
+    for (const Case& c : {Case{"MainMenu", false}, Case{"GamePlay", true}, Case{"BasketBall Scene", true}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(eng.LoadSceneNow(c.scene));
+        Frames(1);
+        const engine::Environment* env = engine::Environment::Current();
+        ASSERT_NE(env, nullptr);
+        EXPECT_GT(env->sunIntensity, 0.0f);
+        EXPECT_EQ(env->fog, c.fog);
+        if (!c.fog) continue;
+        EXPECT_LT(env->fogStart, env->fogEnd);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        for (float engine::Color::*channel : {&engine::Color::r, &engine::Color::g, &engine::Color::b})
+            EXPECT_NEAR(env->fogColor.*channel, camera->backgroundColor.*channel, 1e-3f);
     }
 }
 
