@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/anim/model_renderer.h"
+#include "engine/physics/character_controller.h"
 #include "engine/time/time.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/environment.h"
@@ -299,6 +300,23 @@ TEST_F(DressingPlacementTest, TheWindmillSailsAndTheCotMobileTurn) {
         EXPECT_NEAR(stillHeld.y, held.y, 1e-5f);
         EXPECT_NEAR(stillHeld.z, held.z, 1e-5f);
     }
+}
+
+// The windmill's tower is solid: the mother walking at it stops at its wall.
+TEST_F(DressingPlacementTest, TheWindmillsTowerHoldsTheMotherOff) {
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    Frames(1);
+    const Vec3 tower = Obj("Dressing/Windmill").transform().position();
+    auto& walker = Get<engine::CharacterController>("Player");
+    Obj("Player").transform().SetPosition(tower - Vec3{0, 0, 6});
+    Frames(1);
+    for (int i = 0; i < 120; ++i) {
+        walker.Move({0, 0, 5 * float(game_test::kDt)});
+        Frames(1);
+    }
+    const float z = Obj("Player").transform().position().z;
+    EXPECT_LT(z, tower.z - 1.6f);  // outside the tower's 3.2 m base
+    EXPECT_GT(z, tower.z - 3.0f);  // and right up against it
 }
 
 // Each scene with a world has its own light; out of doors the fog takes the sky's
