@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/time/time.h"
 #include "game/sound/floor_surface.h"
 
 namespace game {
@@ -45,6 +46,7 @@ void BackgroundMusic::Switch(bool toHouse) {
 }
 
 void BackgroundMusic::Update() {
+    if (engine::Time::timeScale() == 0) return;  // a paused game holds the loops where they are
     bool known = false;
     const bool in = Indoors(known);
     if (!started_) {

@@ -18,6 +18,8 @@ namespace {
 
 using game::GameManager;
 
+constexpr const char* kStepLine = "Canvas/HUD/StepText";
+
 class GuidedLevelsTest : public game_test::GamePlayTest {
 public:
     engine::Camera* View(const std::string& path) { return Obj(path).GetComponent<engine::Camera>(); }
@@ -60,6 +62,7 @@ TEST_F(GuidedLevelsTest, AMessageAChangeOfViewTheNextMessageThenTheLevelCarriesO
         ASSERT_TRUE(Shown(guide));
         EXPECT_EQ(Message(c.level), c.first);
         EXPECT_FALSE(second->enabled());
+        EXPECT_FALSE(Shown(kStepLine)) << "the step line keeps clear of the guide";
 
         EXPECT_TRUE(Tap(next));  // the change of view, and the next message
         EXPECT_EQ(engine::Camera::main(), second);
@@ -71,6 +74,7 @@ TEST_F(GuidedLevelsTest, AMessageAChangeOfViewTheNextMessageThenTheLevelCarriesO
         EXPECT_EQ(engine::Camera::main(), MainView());
         EXPECT_TRUE(Tap(next));  // used up: the guide closes
         EXPECT_FALSE(Shown(guide));
+        EXPECT_TRUE(Shown(kStepLine));
         EXPECT_FALSE(second->enabled());
         EXPECT_EQ(engine::Camera::main(), MainView());
 
@@ -78,6 +82,21 @@ TEST_F(GuidedLevelsTest, AMessageAChangeOfViewTheNextMessageThenTheLevelCarriesO
         EXPECT_TRUE(gm.timerIsRunning);
         EXPECT_EQ(gm.levelManager->taskIndex, 1);
         EXPECT_FALSE(gm.isComplete || gm.isFailed);
+    }
+}
+
+TEST_F(GuidedLevelsTest, TheStepLineComesBackWhenTheGuideIsClosed) {
+    for (int level : {1, 13}) {
+        SCOPED_TRACE(level);
+        Play(level);
+        EXPECT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(2);
+        ASSERT_FALSE(Shown(kStepLine));
+        EXPECT_TRUE(Tap(Guide(level) + "/CloseButton"));
+        EXPECT_FALSE(Shown(Guide(level)));
+        EXPECT_TRUE(Shown(kStepLine));
+        Seconds(3);
+        EXPECT_FALSE(TextOf(kStepLine).empty()) << "it names the level's first step";
     }
 }
 

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
+#include "engine/physics/character_controller.h"
 #include "engine/time/time.h"
+#include "engine/ui/camera.h"
+#include "engine/ui/environment.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/image.h"
@@ -260,6 +264,82 @@ TEST_F(DressingPlacementTest, EverySceneCarriesItsCloudsSkyAndWalkers) {
         EXPECT_EQ(Live<game::CloudMove>() > 0, c.clouds);
         EXPECT_EQ(Live<game::SkyController>() > 0, c.sky);
         EXPECT_EQ(Live<game::AudienceMove>() > 0, c.walkers);
+    }
+}
+
+// The town's moving models: the windmill's sails and the cot's mobile turn on their
+// own node while the rest of the model stands still, and a paused game holds them.
+TEST_F(DressingPlacementTest, TheWindmillSailsAndTheCotMobileTurn) {
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    Frames(1);
+    for (const auto& [path, part] : {std::pair{"Dressing/Windmill", "Blades"}, std::pair{"Dressing/Mobile", "Spinner"}}) {
+        SCOPED_TRACE(path);
+        auto& renderer = Get<engine::ModelRenderer>(path);
+        const engine::anim::Model* model = renderer.GetModel();
+        ASSERT_NE(model, nullptr);
+        const size_t joint = static_cast<size_t>(model->skeleton.Find(part));
+        ASSERT_LT(joint, model->skeleton.size());
+        // A direction across the turning axis: the sails turn about Z, the mobile about Y.
+        const Vec3 across = std::string(part) == "Blades" ? Vec3{0, 1, 0} : Vec3{1, 0, 0};
+        const auto pointing = [&] { return renderer.ModelMatrices()[joint].TransformVector(across); };
+        const auto rootAt = [&] { return renderer.ModelMatrices()[0].Translation(); };
+        const Vec3 before = pointing(), rootBefore = rootAt();
+        Seconds(0.5);
+        const Vec3 after = pointing(), rootAfter = rootAt();
+        const float dot = before.x * after.x + before.y * after.y + before.z * after.z;
+        EXPECT_LT(dot, 0.99f);  // turned by more than about 8 degrees
+        EXPECT_NEAR(rootAfter.x, rootBefore.x, 1e-4f);
+        EXPECT_NEAR(rootAfter.y, rootBefore.y, 1e-4f);
+        EXPECT_NEAR(rootAfter.z, rootBefore.z, 1e-4f);
+        engine::Time::SetTimeScale(0);
+        const Vec3 held = pointing();
+        Seconds(0.5);
+        const Vec3 stillHeld = pointing();
+        engine::Time::SetTimeScale(1);
+        EXPECT_NEAR(stillHeld.x, held.x, 1e-5f);
+        EXPECT_NEAR(stillHeld.y, held.y, 1e-5f);
+        EXPECT_NEAR(stillHeld.z, held.z, 1e-5f);
+    }
+}
+
+// The windmill's tower is solid: the mother walking at it stops at its wall.
+TEST_F(DressingPlacementTest, TheWindmillsTowerHoldsTheMotherOff) {
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    Frames(1);
+    const Vec3 tower = Obj("Dressing/Windmill").transform().position();
+    auto& walker = Get<engine::CharacterController>("Player");
+    Obj("Player").transform().SetPosition(tower - Vec3{0, 0, 6});
+    Frames(1);
+    for (int i = 0; i < 120; ++i) {
+        walker.Move({0, 0, 5 * float(game_test::kDt)});
+        Frames(1);
+    }
+    const float z = Obj("Player").transform().position().z;
+    EXPECT_LT(z, tower.z - 1.6f);  // outside the tower's 3.2 m base
+    EXPECT_GT(z, tower.z - 3.0f);  // and right up against it
+}
+
+// Each scene with a world has its own light; out of doors the fog takes the sky's
+// colour, so the town's far edge fades into the sky instead of standing against it.
+TEST_F(DressingPlacementTest, EachWorldHasItsLightAndTheFogMeetsTheSky) {
+    struct Case {
+        const char* scene;
+        bool fog;
+    };
+    for (const Case& c : {Case{"MainMenu", false}, Case{"GamePlay", true}, Case{"BasketBall Scene", true}}) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(eng.LoadSceneNow(c.scene));
+        Frames(1);
+        const engine::Environment* env = engine::Environment::Current();
+        ASSERT_NE(env, nullptr);
+        EXPECT_GT(env->sunIntensity, 0.0f);
+        EXPECT_EQ(env->fog, c.fog);
+        if (!c.fog) continue;
+        EXPECT_LT(env->fogStart, env->fogEnd);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        for (float engine::Color::*channel : {&engine::Color::r, &engine::Color::g, &engine::Color::b})
+            EXPECT_NEAR(env->fogColor.*channel, camera->backgroundColor.*channel, 1e-3f);
     }
 }
 

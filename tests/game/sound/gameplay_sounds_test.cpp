@@ -1,11 +1,14 @@
 // The sounds of the gameplay scene as it ships: steps on the garden, the road and
 // the house floor, the engine while she drives, the house and town loops by where
-// she is, the jingle when a level completes, and the sound and music switches
-// and the master volume over all of them, as the backend hears them.
+// she is, a door as she passes through a doorway, the siren only on the way to the
+// hospital or the doctor, the loops held while the game is paused, the jingle when
+// a level completes, and the sound and music switches and the master volume over
+// all of them, as the backend hears them.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/ui/audio_backend.h"
 #include "engine/ui/audio_listener.h"
@@ -148,6 +151,78 @@ TEST_F(GamePlaySoundsTest, TheEngineRisesAsTheCarGoesFaster) {
         EXPECT_GT(Heard("Sounds/Engine").pitch, last) << speed;
         last = Heard("Sounds/Engine").pitch;
     }
+}
+
+TEST_F(GamePlaySoundsTest, ADoorSoundsOnceEachTimeSheWalksThroughADoorway) {
+    Play(0);
+    auto& t = Obj("Player").transform();
+    const auto& door = Get<engine::AudioSource>("Sounds/Door");
+    // Along z, from (x, z0) to (x, z1) at 2 m/s.
+    const auto walk = [&](float x, float z0, float z1) {
+        t.SetPosition({x, 0, z0});
+        Frames(2);
+        const float step = (z1 > z0 ? 2.0f : -2.0f) * float(game_test::kDt);
+        for (float z = z0; (z1 > z0) ? z < z1 : z > z1; z += step) {
+            t.SetPosition({x, 0, z});
+            Frames(1);
+        }
+    };
+    walk(-30, -30, -25);  // the garden far from the house: no door
+    const int start = door.plays;
+    EXPECT_EQ(start, 0);
+    walk(-11.5f, 1.5f, 6.5f);  // in through the front door
+    EXPECT_EQ(door.plays, start + 1);
+    Frames(60);  // standing in the living room
+    EXPECT_EQ(door.plays, start + 1);
+    walk(-9.0f, 6.5f, 9.5f);  // across the living room, no doorway
+    EXPECT_EQ(door.plays, start + 1);
+    walk(-11.5f, 9.0f, 13.0f);  // into the nursery
+    EXPECT_EQ(door.plays, start + 2);
+    walk(-11.5f, 13.0f, 1.5f);  // back out through both doorways
+    EXPECT_EQ(door.plays, start + 4);
+}
+
+TEST_F(GamePlaySoundsTest, TheSirenSoundsOnlyOnTheWayToTheHospitalOrTheDoctor) {
+    std::vector<std::string> tasks;
+    {
+        game::GameManager& gm = Play(0);
+        tasks = gm.levelsTask;
+    }
+    ASSERT_EQ(tasks.size(), 16u);
+    for (int level = 0; level < 16; ++level) {
+        const std::string& task = tasks[static_cast<size_t>(level)];
+        SCOPED_TRACE(task);
+        Play(level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));  // the level's first step begins
+        Frames(30);
+        const bool emergency = task.find("hospital") != std::string::npos || task.find("doctor") != std::string::npos;
+        EXPECT_EQ(Get<engine::AudioSource>("Sounds/Ambulance").isPlaying, emergency);
+    }
+}
+
+TEST_F(GamePlaySoundsTest, PausingHoldsTheMusicAndTheIdlingEngineUntilResume) {
+    Play(1);  // a driving level
+    ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Frames(150);  // she sits in the car, the engine idles and the town loop has faded in
+    auto& engine = Get<engine::AudioSource>("Sounds/Engine");
+    auto& music = Get<engine::AudioSource>("Sounds/TownMusic");
+    auto& click = Get<engine::AudioSource>("Sounds/Click");
+    ASSERT_TRUE(engine.isPlaying);
+    ASSERT_TRUE(music.isPlaying);
+    ASSERT_TRUE(Tap("Canvas/HUD/PauseButton"));
+    Frames(60);
+    EXPECT_TRUE(engine.isPaused);
+    EXPECT_TRUE(music.isPaused);
+    EXPECT_FALSE(click.isPaused) << "the button's click plays out";
+    const double heldAt = music.time();
+    Frames(60);
+    EXPECT_DOUBLE_EQ(music.time(), heldAt);
+    ASSERT_TRUE(Tap("Canvas/PausedPanel/ResumeButton"));
+    Frames(2);
+    EXPECT_TRUE(engine.isPlaying);
+    EXPECT_TRUE(music.isPlaying);
+    EXPECT_GE(music.time(), heldAt) << "the loop plays on from where it was held";
+    EXPECT_EQ(music.plays, 1) << "resumed, not started again";
 }
 
 TEST_F(GamePlaySoundsTest, ACompletedLevelPlaysTheJingle) {
