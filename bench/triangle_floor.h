@@ -1,5 +1,5 @@
-// The floor of a drawn-frame benchmark: a frame's world triangles, placed in
-// the world once, in one vertex buffer drawn by one shader in one call with no
+// The floor of a drawn-frame benchmark: a frame's world triangles (its shapes'
+// and its models', posed as in that frame), placed in the world once, in one vertex buffer drawn by one shader in one call with no
 // state changes, into a multisampled picture of the same size and resolved as
 // the renderer's is: what the GPU needs at the least for what the renderer
 // draws. Reports p50_ms, p99_ms and the triangles.
@@ -7,12 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "engine/anim/model_renderer.h"
+#include "engine/anim/skinning.h"
 #include "engine/core/engine.h"
+#include "engine/core/game_object.h"
 #include "engine/render/frame_renderer.h"
 #include "engine/render/gpu/context.h"
 #include "engine/render/gpu/device.h"
@@ -39,6 +43,51 @@ out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); }
 )";
 
+// Appends the triangles of every shown model of `eng`, posed for this frame, as
+// x, y, z and r, g, b (the material's base colour) per vertex. Models out of
+// sight are kept: the floor clips them as the renderer culls them.
+inline void AppendModelTriangles(engine::Engine& eng, std::vector<float>& out) {
+    std::vector<engine::anim::Mat4> skin;
+    std::vector<engine::Vec3> positions, normals;
+    eng.ForEachObject([&](engine::GameObject& go) {
+        auto* renderer = go.GetComponent<engine::ModelRenderer>();
+        if (!renderer || !go.activeInHierarchy() || !renderer->enabled() || !renderer->GetModel()) return;
+        const engine::anim::Model& model = *renderer->GetModel();
+        const auto place = engine::anim::Mat4::FromTRS(go.transform().position(), go.transform().rotation(),
+                                                       go.transform().lossyScale());
+        const auto joints = renderer->ModelMatrices();
+        for (const engine::anim::MeshInstance& in : model.instances) {
+            if (!renderer->Shows(in.joint) || in.mesh < 0 || static_cast<size_t>(in.mesh) >= model.meshes.size()) continue;
+            engine::anim::Mat4 rigid = place;
+            if (in.skin >= 0) {
+                renderer->SkinMatrices(in.skin, skin);
+                for (auto& m : skin) m = place * m;
+            } else if (static_cast<size_t>(in.joint) < joints.size()) {
+                rigid = place * joints[static_cast<size_t>(in.joint)];
+            }
+            for (const engine::anim::MeshPrimitive& prim : model.meshes[static_cast<size_t>(in.mesh)].primitives) {
+                if (in.skin >= 0 && !prim.joints.empty()) {
+                    engine::anim::SkinPrimitive(prim, skin, positions, normals);
+                } else {
+                    positions.clear();
+                    for (const engine::Vec3& p : prim.positions) positions.push_back(rigid.TransformPoint(p));
+                }
+                engine::Color c;
+                if (prim.material >= 0 && static_cast<size_t>(prim.material) < model.materials.size())
+                    c = model.materials[static_cast<size_t>(prim.material)].baseColor;
+                for (size_t t = 0; t + 2 < prim.indices.size(); t += 3) {
+                    const uint32_t* tri = &prim.indices[t];
+                    if (std::max({tri[0], tri[1], tri[2]}) >= positions.size()) continue;
+                    for (int k = 0; k < 3; ++k) {
+                        const engine::Vec3& v = positions[tri[k]];
+                        out.insert(out.end(), {v.x, v.y, v.z, c.r, c.g, c.b});
+                    }
+                }
+            }
+        }
+    });
+}
+
 // Draws `eng`'s current frame once through `frame` to take its triangles, then
 // times the floor of them, one iteration a frame.
 inline void TimeTriangleFloor(benchmark::State& state, engine::Engine& eng, engine::render::OffscreenFrame& frame,
@@ -48,6 +97,7 @@ inline void TimeTriangleFloor(benchmark::State& state, engine::Engine& eng, engi
     std::vector<float> triangles;
     std::array<float, 16> viewProj{};
     frame.renderer()->PlacedTriangles(triangles, viewProj);
+    AppendModelTriangles(eng, triangles);
     const int samples = frame.renderer()->stats().samples;
 
     namespace gpu = engine::render::gpu;
