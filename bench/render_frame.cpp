@@ -20,11 +20,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/data/scene_loader.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/tap.h"
 
 #include "bench/drawn_frames.h"
+#include "bench/gameplay_engine.h"
 #include "bench/triangle_floor.h"
 
 namespace {
@@ -38,14 +38,8 @@ struct Level {
     bool ok = false;
 
     explicit Level(bool playing) {
-        engine::EngineConfig cfg;
-        cfg.logToStderr = false;
-        cfg.seed = 1;
-        cfg.clock = "2026-12-22T10:00:00";
-        eng = std::make_unique<engine::Engine>(cfg);
-        const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-        std::vector<std::string> faults;
-        if (!loader.Install(*eng, faults) || !eng->LoadSceneNow("GamePlay")) return;
+        eng = bench::LoadGamePlay();
+        if (!eng) return;
         for (int i = 0; i < 60; ++i) eng->Frame(kFrame);
         if (playing) {
             if (auto* ok = eng->FindObject("Canvas/InstructionsPanel/OkButton")) engine::TapObject(*ok);

@@ -23,14 +23,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "engine/data/scene_loader.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/platform/platform.h"
-#include "engine/platform/prefs.h"
 #include "engine/render/screenshot.h"
 #include "engine/ui/tap.h"
 
 #include "bench/drawn_frames.h"
+#include "bench/gameplay_engine.h"
 #include "bench/triangle_floor.h"
 
 namespace {
@@ -57,15 +56,8 @@ struct Town {
     }
 
     Town(int level, View view) {
-        engine::EngineConfig cfg;
-        cfg.logToStderr = false;
-        cfg.seed = 1;
-        cfg.clock = "2026-12-22T10:00:00";
-        eng = std::make_unique<engine::Engine>(cfg);
-        const engine::SceneLoader loader(std::string(CRADLE_SOURCE_DIR) + "/scenes");
-        std::vector<std::string> faults;
-        engine::prefs().SetInt("Level", level);
-        if (!loader.Install(*eng, faults) || !eng->LoadSceneNow("GamePlay")) {
+        eng = bench::LoadGamePlay(level);
+        if (!eng) {
             error = "GamePlay could not be loaded";
             return;
         }

@@ -206,17 +206,4 @@ void Http::Poll() {
 
 size_t Http::active() const { return impl_->transfers.size() + impl_->local.size(); }
 
-void HttpRequest::await_suspend(RoutineCoroutine h) {
-    // The frame loop resumes the routine in the first frame after the request is done.
-    auto& p = h.promise();
-    p.wait = WaitKind::Until;
-    p.waitFrame = Engine::Current().time().frameCount;
-    p.until = [self = self_] {
-        auto r = self.lock();
-        return !r || r->done_;
-    };
-}
-
-Http& http() { return Engine::Current().platform().http; }
-
 }  // namespace engine

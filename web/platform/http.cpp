@@ -115,16 +115,4 @@ void Http::Poll() {
 
 size_t Http::active() const { return impl_->transfers.size() + impl_->local.size(); }
 
-void HttpRequest::await_suspend(RoutineCoroutine h) {
-    auto& p = h.promise();
-    p.wait = WaitKind::Until;
-    p.waitFrame = Engine::Current().time().frameCount;
-    p.until = [self = self_] {
-        auto r = self.lock();
-        return !r || r->done_;
-    };
-}
-
-Http& http() { return Engine::Current().platform().http; }
-
 }  // namespace engine
