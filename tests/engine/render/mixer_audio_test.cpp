@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -155,25 +156,56 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
+// The three sources' places as the audio thread leaves each buffer: read there, all
+// three belong to the same buffer whatever the main thread is doing meanwhile.
+struct Places {
+    double at[3];
+};
+std::mutex placesLock;
+std::vector<Places> places;
+void RecordPlaces(void* mixer, Uint8*, int) {
+    const auto& m = *static_cast<const MixerAudio*>(mixer);
+    std::lock_guard<std::mutex> hold(placesLock);
+    places.push_back({{m.Position(1), m.Position(2), m.Position(3)}});
+}
+Places LatestPlaces() {
+    std::lock_guard<std::mutex> hold(placesLock);
+    return places.empty() ? Places{{-1, -1, -1}} : places.back();
+}
+
 TEST_F(MixerAudioTest, PitchIsTheRateASourceMovesThroughItsClip) {
-    // Started held and let go together, so that every source hears the same buffers.
-    mixer.SetSuspended(true);
     mixer.Play(1, "background_music", 1.0f, true);
     mixer.Play(2, "background_music", 1.0f, true);
     mixer.Play(3, "background_music", 1.0f, true);
     mixer.SetPitch(2, 2.0f);
     mixer.SetPitch(3, 0.5f);
-    mixer.SetSuspended(false);
-    ASSERT_TRUE(WaitFor([&] { return mixer.Position(1) > 0.3; })) << "the device pulls no sound";
-    const double at1 = mixer.Position(1), at2 = mixer.Position(2), at3 = mixer.Position(3);
-    EXPECT_NEAR(at2 / at1, 2.0, 0.1);
-    EXPECT_NEAR(at3 / at1, 0.5, 0.03);
+    {
+        std::lock_guard<std::mutex> hold(placesLock);
+        places.clear();
+    }
+    Mix_SetPostMix(&RecordPlaces, &mixer);
+    // Rates are compared between two buffers once all three sound, so it does not matter
+    // in which buffer each one started.
+    const auto rates = [](const Places& from, const Places& to) {
+        const double moved = to.at[0] - from.at[0];
+        return std::pair{(to.at[1] - from.at[1]) / moved, (to.at[2] - from.at[2]) / moved};
+    };
+    ASSERT_TRUE(WaitFor([&] { return LatestPlaces().at[2] > 0; })) << "the device pulls no sound";
+    const Places start = LatestPlaces();
+    ASSERT_TRUE(WaitFor([&] { return LatestPlaces().at[0] > start.at[0] + 0.3; }));
+    const auto [twice, half] = rates(start, LatestPlaces());
+    EXPECT_NEAR(twice, 2.0, 0.05);
+    EXPECT_NEAR(half, 0.5, 0.03);
 
-    // A change while playing holds from then on.
+    // A change while playing holds from then on (from the next buffer after it).
     mixer.SetPitch(3, 1.5f);
-    const double from1 = mixer.Position(1), from3 = mixer.Position(3);
-    ASSERT_TRUE(WaitFor([&] { return mixer.Position(1) > from1 + 0.3; }));
-    EXPECT_NEAR((mixer.Position(3) - from3) / (mixer.Position(1) - from1), 1.5, 0.1);
+    const double changedAt = LatestPlaces().at[0];
+    ASSERT_TRUE(WaitFor([&] { return LatestPlaces().at[0] > changedAt; }));
+    const Places from = LatestPlaces();
+    ASSERT_TRUE(WaitFor([&] { return LatestPlaces().at[0] > from.at[0] + 0.3; }));
+    const Places to = LatestPlaces();
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_NEAR(rates(from, to).second, 1.5, 0.05);
     EXPECT_EQ(mixer.Position(9), -1) << "a source with no sound has no place";
 }
 
