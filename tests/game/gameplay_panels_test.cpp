@@ -1,0 +1,89 @@
+// The gameplay scene's panels as a player's finger finds them, on the reference
+// screen, a phone's wide one and a tablet's: a panel opened over another takes
+// the taps on its buttons, and no button of the panels that the medium rectangle
+// shows beside stays under it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/render/pointer.h"
+#include "engine/render/ui_layout.h"
+#include "engine/render/viewport.h"
+#include "engine/ui/button.h"
+#include "tests/game/gameplay_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::render::CanvasRect;
+using engine::render::CanvasSize;
+
+const CanvasSize kScreens[] = {engine::render::FitCanvas(1280, 720).canvas, engine::render::FitCanvas(2400, 1080).canvas,
+                               engine::render::FitCanvas(1280, 960).canvas};
+
+bool Within(const GameObject* go, const GameObject& root) {
+    for (; go; go = go->parent())
+        if (go == &root) return true;
+    return false;
+}
+
+bool Overlap(const CanvasRect& a, const CanvasRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+class GamePlayPanels : public game_test::GamePlayTest {
+public:
+    // What a finger lands on at the centre of `path`'s rectangle.
+    GameObject* UnderCentreOf(const std::string& path, CanvasSize canvas) {
+        const auto r = engine::render::CanvasRectOf(Obj(path), canvas);
+        EXPECT_TRUE(r.has_value()) << path;
+        if (!r) return nullptr;
+        return engine::render::Pointer::UiObjectAt(eng, {r->x + r->width / 2, r->y + r->height / 2}, canvas);
+    }
+
+    void FailLevel0() {
+        Play(0).LevelFailed();
+        ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    }
+};
+
+TEST_F(GamePlayPanels, TheSkipPanelOpenedFromTheFailedPanelTakesTheTapsOnItsButtons) {
+    FailLevel0();
+    ASSERT_TRUE(Tap("Canvas/LevelFailedPanel/SkipButton"));
+    ASSERT_TRUE(Shown("Canvas/SkipLevelPanel"));
+    ASSERT_TRUE(Shown("Canvas/LevelFailedPanel"));
+    for (const CanvasSize canvas : kScreens)
+        for (const char* button : {"WatchVideoButton", "CloseButton"}) {
+            SCOPED_TRACE(std::string(button) + " on a canvas " + std::to_string(static_cast<int>(canvas.width)) + " wide");
+            const std::string path = std::string("Canvas/SkipLevelPanel/") + button;
+            EXPECT_TRUE(Within(UnderCentreOf(path, canvas), Obj(path)));
+        }
+}
+
+TEST_F(GamePlayPanels, NoButtonOfTheEndAndPausePanelsLiesUnderTheMediumRectangle) {
+    Play(0);
+    GameObject& rectangle = Obj("AdsManager/MrecFallbackPanel");
+    rectangle.SetActive(true);
+    for (const char* panel : {"Canvas/LevelCompleted", "Canvas/LevelCompletedFinal", "Canvas/LevelFailedPanel",
+                              "Canvas/PausedPanel", "Canvas/SkipLevelPanel"}) {
+        Obj(panel).SetActive(true);
+        std::vector<GameObject*> buttons;
+        eng.ForEachObject([&](GameObject& go) {
+            if (go.GetComponent<engine::Button>() && Within(&go, Obj(panel))) buttons.push_back(&go);
+        });
+        ASSERT_FALSE(buttons.empty()) << panel;
+        for (const CanvasSize canvas : kScreens) {
+            const auto ad = engine::render::CanvasRectOf(rectangle, canvas);
+            ASSERT_TRUE(ad.has_value());
+            for (GameObject* button : buttons) {
+                const auto r = engine::render::CanvasRectOf(*button, canvas);
+                ASSERT_TRUE(r.has_value());
+                EXPECT_FALSE(Overlap(*r, *ad)) << button->Path() << " on a canvas " << canvas.width << " wide";
+            }
+        }
+        Obj(panel).SetActive(false);
+    }
+}
+
+}  // namespace
