@@ -826,8 +826,14 @@ bool SceneLoader::ReadJson(const std::string& path, const std::string& file, jso
         faults.push_back(file + ": (file): cannot read " + Quote(path) + ": no such file");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read of its size, not a character at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0 && in.seekg(0)) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     if (!in && !in.eof()) {
         faults.push_back(file + ": (file): cannot read " + Quote(path));
         return false;
