@@ -44,6 +44,32 @@ TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
     }
 }
 
+// A player who keeps a key held while the mother feeds, bathes, rocks or lays
+// the baby down sees her stay at the task until the step is over.
+TEST_F(LevelPlaytest, SheStaysAtEachStepWhileItIsActedOut) {
+    for (int level : {2, 3, 6, 8, 12, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        int steps = 0;
+        ASSERT_TRUE(PlayThrough(
+            level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [this, &steps] {
+                GameObject& her = Obj("Player");
+                const engine::Vec3 at = her.transform().position();
+                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, true);
+                Seconds(0.5);
+                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, false);
+                EXPECT_LT(engine::Length(her.transform().position() - at), 0.01f);
+                ++steps;
+            }));
+        EXPECT_GE(steps, 2);
+    }
+}
+
 // What each level's steps leave behind where a player can see it: the baby in
 // her cot, chair or arms, the bottle on the counter, every toy in the box, the
 // watering can back by the shed and the cat at her bowl, dinner on the table
