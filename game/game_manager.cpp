@@ -427,10 +427,12 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     ClickSound();
+    // The sounds the pause held play on; one that was silent before it stays so
+    // (no siren in the nursery, no cry from a baby rocked to sleep, no giggle).
     for (const auto& s : {AmbulanceSound, BabyCryingSound})
-        if (s) s->Play();
+        if (s) s->UnPause();
     for (const auto& s : Babysounds)
-        if (s) s->Play();
+        if (s) s->UnPause();
     SetShown(pausedPanel, false);
     timerIsRunning = true;
     engine::Time::SetTimeScale(1);

@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "engine/time/time.h"
 #include "engine/ui/animator.h"
+#include "game/controls/player_walker.h"
 
 namespace game {
 
@@ -36,6 +37,7 @@ void TaskPose::Begin() {
         return;
     }
     posing = true;
+    HoldActor(true);
     if (engine::Animator* a = actor.Get(); a && !state.empty()) a->Play(state);
     if (!onStart.empty()) onStart.Invoke();
     StartRoutine(Hold());
@@ -43,9 +45,20 @@ void TaskPose::Begin() {
 
 engine::Routine TaskPose::Hold() {
     co_await engine::WaitSeconds{seconds};
-    posing = false;
+    End();
     if (engine::Animator* a = actor.Get(); a && !endState.empty()) a->Play(endState);
     if (!onEnd.empty()) onEnd.Invoke();
+}
+
+void TaskPose::End() {
+    if (!posing) return;
+    posing = false;
+    HoldActor(false);
+}
+
+void TaskPose::HoldActor(bool on) const {
+    if (engine::Animator* a = actor.Live())
+        if (auto* walker = a->GetComponent<PlayerWalker>()) walker->held = on;
 }
 
 }  // namespace game

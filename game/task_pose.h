@@ -2,7 +2,9 @@
 // animator state (the mother rocks, feeds, waters; the baby sleeps, giggles)
 // and runs `onStart` (props move); after `seconds` of scaled time the actor
 // returns to `endState` and `onEnd` runs (the next marker opens, the level
-// completes). A pose already running is not restarted.
+// completes). A pose already running is not restarted. While it runs, the
+// actor's PlayerWalker (the mother's) holds her where she stands, so she cannot
+// walk off in the middle of feeding or rocking.
 #pragma once
 
 #include <string>
@@ -30,10 +32,13 @@ public:
 
     void Begin();
 
-    void OnDisable() override { posing = false; }
+    void OnDisable() override { End(); }
 
 private:
     engine::Routine Hold();
+    // The step is over: the actor may walk again.
+    void End();
+    void HoldActor(bool on) const;
 };
 
 }  // namespace game

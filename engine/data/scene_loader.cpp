@@ -235,7 +235,10 @@ struct SceneLoader::Builder {
         faults.push_back(std::move(f));
     }
 
-    std::unique_ptr<Scene> Run(const json& doc) {
+    // `owned` is `doc` when the build may empty it as it goes: each top-level entry
+    // is released once its objects are built, so that the document and the scene
+    // do not both stand whole at once.
+    std::unique_ptr<Scene> Run(const json& doc, json* owned = nullptr) {
         const size_t start = faults.size();
         if (DeeperThan(doc, kMaxJsonDepth)) {
             Fault("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -267,7 +270,10 @@ struct SceneLoader::Builder {
         } else if (!objects->is_array()) {
             Fault("", "objects: expected a list of objects, got " + Preview(*objects));
         } else {
-            for (size_t i = 0; i < objects->size(); ++i) Entry((*objects)[i], nullptr, "", {"objects", i}, {}, 0);
+            for (size_t i = 0; i < objects->size(); ++i) {
+                Entry((*objects)[i], nullptr, "", {"objects", i}, {}, 0);
+                if (owned) (*owned)["objects"][i] = nullptr;
+            }
         }
         std::move(fieldFaults.begin(), fieldFaults.end(), std::back_inserter(faults));
         fieldFaults.clear();
@@ -826,8 +832,14 @@ bool SceneLoader::ReadJson(const std::string& path, const std::string& file, jso
         faults.push_back(file + ": (file): cannot read " + Quote(path) + ": no such file");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read of its size, not a character at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0 && in.seekg(0)) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     if (!in && !in.eof()) {
         faults.push_back(file + ": (file): cannot read " + Quote(path));
         return false;
@@ -884,7 +896,8 @@ std::unique_ptr<Scene> SceneLoader::Load(const std::string& name, std::vector<st
         if (const auto n = doc.find("name"); n != doc.end() && n->is_string() && *n != name)
             faults.push_back(file + ": (file): name " + Quote(n->get<std::string>()) + " differs from the file name " +
                              Quote(name));
-    auto scene = Build(doc, file, faults, checkAssets);
+    Builder builder(file, faults, checkAssets);
+    auto scene = builder.Run(doc, &doc);
     if (faults.size() > start) return nullptr;
     return scene;
 }

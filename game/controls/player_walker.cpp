@@ -31,6 +31,7 @@ void PlayerWalker::reflect(engine::Reflection<PlayerWalker>& r) {
         .field("speedFloat", &PlayerWalker::speedFloat)
         .field("car", &PlayerWalker::car)
         .field("walking", &PlayerWalker::walking)
+        .field("held", &PlayerWalker::held)
         .check(&CheckData);
 }
 
@@ -44,7 +45,7 @@ void PlayerWalker::SetWalking(bool on, float metresPerSecond) {
 
 void PlayerWalker::Update() {
     const CarDriver* driven = car.Live();
-    if (driven && driven->Driving()) {
+    if (held || (driven && driven->Driving())) {
         SetWalking(false);
         return;
     }

@@ -4,7 +4,8 @@
 // speed. She turns to face where she goes, at most `turnSpeed` degrees a second,
 // and her animator's `walkBool` is true while she walks; its `speedFloat` is the
 // speed she moved at in the last frame (0 standing), which picks idle, walk or run. She walks only while
-// her object is active and `car` is not being driven. With an enabled
+// her object is active, `car` is not being driven and no task step holds her
+// (`held`: she feeds, rocks or lays the baby down where she stands). With an enabled
 // CharacterController on her object she moves through it, so solid colliders
 // stop her (she slides along walls and steps up low ledges); without one she
 // walks through everything.
@@ -27,6 +28,7 @@ public:
     std::string speedFloat = "Speed";  // animator float: her speed in m/s; empty: none
     engine::Ref<CarDriver> car;     // while it is driven she does not walk
     bool walking = false;           // runtime: she moved in the last frame
+    bool held = false;              // runtime: a task step keeps her where she stands
 
     void Update() override;
     void OnDisable() override { SetWalking(false); }

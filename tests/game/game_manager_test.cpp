@@ -371,8 +371,11 @@ TEST_F(GameManagerTest, FinalCompletionPaysAndLeavesTheCountdownRunning) {
     EXPECT_TRUE(EventsSince(mark).empty());
 }
 
-TEST_F(GameManagerTest, PauseStopsTimeAndSoundsAndResumeStartsEverySound) {
-    GameManager& gm = Play(0);
+// Resume plays on what the pause held and starts nothing else: no siren in the
+// house, no giggle out of nowhere.
+TEST_F(GameManagerTest, PauseStopsTimeAndSoundsAndResumePlaysOnWhatItHeld) {
+    GameManager& gm = Play(8);  // the baby cries from the level's start until she is rocked
+    ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
     engine::AudioSource& ambulance = Sound("Ambulance");
     ASSERT_FALSE(ambulance.isPlaying);  // stopped before the pause
     ASSERT_TRUE(Sound("BabyCrying").isPlaying);
@@ -392,7 +395,8 @@ TEST_F(GameManagerTest, PauseStopsTimeAndSoundsAndResumeStartsEverySound) {
     EXPECT_FALSE(Shown("Canvas/PausedPanel"));
     EXPECT_TRUE(Shown("Canvas/Controls"));
     EXPECT_TRUE(gm.timerIsRunning);
-    for (const char* s : {"Ambulance", "BabyCrying", "BabyLaugh", "BabyRattle"}) EXPECT_TRUE(Sound(s).isPlaying) << s;
+    for (const char* s : {"BabyCrying", "BabyRattle"}) EXPECT_TRUE(Sound(s).isPlaying) << s;
+    for (const char* s : {"Ambulance", "BabyLaugh"}) EXPECT_FALSE(Sound(s).isPlaying) << s;
     Frames(1);
     EXPECT_LT(gm.timeRemaining, left);
 }
@@ -400,6 +404,7 @@ TEST_F(GameManagerTest, PauseStopsTimeAndSoundsAndResumeStartsEverySound) {
 TEST_F(GameManagerTest, CompletionPausesOnlyTheBabySounds) {
     GameManager& gm = Play(0);
     Sound("Ambulance").Play();
+    Sound("BabyCrying").Play();
     gm.LevelCompleted();
     EXPECT_TRUE(Sound("BabyRattle").isPaused);
     EXPECT_TRUE(Sound("Ambulance").isPlaying);

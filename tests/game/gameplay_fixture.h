@@ -72,8 +72,10 @@ public:
     // Plays `level` to its end as a player would: the instruction panel's OK, the
     // "Done" buttons, and `reach` to bring the player onto each next target, waiting
     // while a step is acted out. False when no next step is left before the level ends.
-    // `pause`: seconds the player takes before each button, as a person reads first.
-    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach, double pause = 0) {
+    // `pause`: seconds the player takes before each button, as a person reads first;
+    // `acting`, when given, runs instead of waiting while a step is acted out.
+    bool PlayThrough(int level, const std::function<bool(engine::GameObject& target)>& reach, double pause = 0,
+                     const std::function<void()>& acting = {}) {
         game::GameManager& gm = Play(level);
         engine::GameObject& levelObject = Obj("Levels/Level" + std::to_string(level));
         for (int step = 0; step < 60; ++step) {
@@ -86,6 +88,7 @@ public:
                 Seconds(pause);
                 EXPECT_TRUE(Tap("Canvas/TaskCompleteButton"));
             } else if (Acting(levelObject)) {
+                if (acting) acting();
                 while (Acting(levelObject)) Frames(10);
             } else if (engine::GameObject* target = NextTarget(levelObject)) {
                 EXPECT_TRUE(reach(*target)) << target->Path();

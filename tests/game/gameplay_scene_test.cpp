@@ -1,9 +1,12 @@
 // The game's own level content, played as a player would: every level of
 // "GamePlay" is started from its instruction panel, its marked zones are walked
 // into, its coin tracks driven over and its "Done" buttons pressed until it
-// completes. Also the street level's road, and the basketball scene.
+// completes. Also the street level's road, the ground as far as the fog from the
+// town's edge, and the basketball scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,9 @@
 #include "engine/data/scene_loader.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/audio_source.h"
+#include "engine/ui/environment.h"
+#include "engine/ui/mesh_shape.h"
+#include "game/controls/player_walker.h"
 #include "game/level_manager.h"
 #include "tests/game/gameplay_fixture.h"
 
@@ -77,6 +83,37 @@ TEST_F(GamePlaySceneTest, WalkingOntoTheRoadFailsTheStreetLevel) {
     Frames(3);
     EXPECT_TRUE(gm.isFailed);
     EXPECT_TRUE(Shown("Canvas/LevelFailedPanel"));
+}
+
+// Standing at a corner of the town, where she can walk no further, a player sees
+// ground up to where the fog hides everything, not the world's edge over the sky.
+TEST_F(GamePlaySceneTest, FromTheTownsEdgeTheGroundReachesIntoTheFog) {
+    Play(0);
+    struct Flat { float x0, z0, x1, z1; };
+    std::vector<Flat> ground;
+    eng.ForEachObject([&](GameObject& go) {
+        auto* m = go.GetComponent<engine::MeshShape>();
+        if (!m || m->shape != engine::ShapeKind::Quad || !go.activeInHierarchy()) return;
+        const engine::Transform& t = go.transform();
+        const engine::Vec3 a = t.TransformPoint(m->center + engine::Vec3{-m->size.x / 2, -m->size.y / 2, 0});
+        const engine::Vec3 b = t.TransformPoint(m->center + engine::Vec3{m->size.x / 2, m->size.y / 2, 0});
+        if (std::fabs(a.y) > 0.1f || std::fabs(b.y) > 0.1f) return;  // not lying on the ground
+        ground.push_back({std::min(a.x, b.x), std::min(a.z, b.z), std::max(a.x, b.x), std::max(a.z, b.z)});
+    });
+    const float edge = Obj("Player").GetComponent<game::PlayerWalker>()->areaLimit;
+    ASSERT_GT(edge, 0);
+    const float fogEnd = Obj("Environment").GetComponent<engine::Environment>()->fogEnd;
+    for (const float cx : {-edge, edge})
+        for (const float cz : {-edge, edge})
+            for (float dx = -fogEnd; dx <= fogEnd; dx += 5)
+                for (float dz = -fogEnd; dz <= fogEnd; dz += 5) {
+                    if (dx * dx + dz * dz > fogEnd * fogEnd) continue;
+                    const float x = cx + dx, z = cz + dz;
+                    bool covered = false;
+                    for (const Flat& f : ground) covered = covered || (x >= f.x0 && x <= f.x1 && z >= f.z0 && z <= f.z1);
+                    EXPECT_TRUE(covered) << "no ground at (" << x << ", " << z << ")";
+                    if (!covered) return;
+                }
 }
 
 TEST_F(GamePlaySceneTest, EverySceneOfTheseLevelsBringsTheAdComponents) {

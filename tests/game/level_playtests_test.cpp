@@ -44,6 +44,52 @@ TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
     }
 }
 
+// A player who keeps a key held while the mother feeds, bathes, rocks or lays
+// the baby down sees her stay at the task until the step is over.
+TEST_F(LevelPlaytest, SheStaysAtEachStepWhileItIsActedOut) {
+    for (int level : {2, 3, 6, 8, 12, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        int steps = 0;
+        ASSERT_TRUE(PlayThrough(
+            level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [this, &steps] {
+                GameObject& her = Obj("Player");
+                const engine::Vec3 at = her.transform().position();
+                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, true);
+                Seconds(0.5);
+                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, false);
+                EXPECT_LT(engine::Length(her.transform().position() - at), 0.01f);
+                ++steps;
+            }));
+        EXPECT_GE(steps, 2);
+    }
+}
+
+// In the bath she sits up with her head and shoulders out of the water, where a
+// player sees her, instead of lying under its surface.
+TEST_F(LevelPlaytest, TheBabyInTheBathKeepsHerHeadAboveTheWater) {
+    constexpr float kWaterLine = 0.63f;  // the top of the bathtub model's water, above its feet
+    constexpr float kBabyHeight = 0.6f;  // the swaddled baby model, head to foot
+    Play(3);
+    ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    Obj("Player").transform().SetPosition(Obj("Levels/Level3/Zone0").transform().position());
+    Frames(4);
+    ASSERT_TRUE(Tap("Canvas/TaskCompleteButton"));
+    Frames(10);
+    GameObject& baby = Obj("Dressing/Home/Bathroom/InTheTub/Model");  // put down in the tub
+    const engine::Transform& t = baby.transform();
+    const engine::Vec3 up = t.rotation().Rotate({0, 1, 0});
+    EXPECT_GT(up.y, 0.9f) << "she sits up";
+    const float tub = Obj("Dressing/Home/Bathroom/Tub").transform().position().y;
+    EXPECT_GT(t.position().y + up.y * kBabyHeight * t.lossyScale().y, tub + kWaterLine + 0.15f);
+    EXPECT_LT(t.position().y, tub + kWaterLine) << "and sits in the water";
+}
+
 // What each level's steps leave behind where a player can see it: the baby in
 // her cot, chair or arms, the bottle on the counter, every toy in the box, the
 // watering can back by the shed and the cat at her bowl, dinner on the table

@@ -302,21 +302,27 @@ TEST_F(DressingPlacementTest, TheWindmillSailsAndTheCotMobileTurn) {
     }
 }
 
-// The windmill's tower is solid: the mother walking at it stops at its wall.
-TEST_F(DressingPlacementTest, TheWindmillsTowerHoldsTheMotherOff) {
+// The windmill's tower and the park's pond (its model, not a flat stand-in) are
+// solid: the mother walking at either stops at its edge.
+TEST_F(DressingPlacementTest, TheWindmillsTowerAndThePondHoldTheMotherOff) {
     ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
     Frames(1);
-    const Vec3 tower = Obj("Dressing/Windmill").transform().position();
-    auto& walker = Get<engine::CharacterController>("Player");
-    Obj("Player").transform().SetPosition(tower - Vec3{0, 0, 6});
-    Frames(1);
-    for (int i = 0; i < 120; ++i) {
-        walker.Move({0, 0, 5 * float(game_test::kDt)});
+    EXPECT_EQ(Get<engine::ModelRenderer>("Dressing/Pond").node, "Pond");
+    struct Case { const char* path; float halfDepth; };
+    for (const Case c : {Case{"Dressing/Windmill", 1.6f}, Case{"Dressing/Pond", 2.6f}}) {
+        SCOPED_TRACE(c.path);
+        const Vec3 at = Obj(c.path).transform().position();
+        auto& walker = Get<engine::CharacterController>("Player");
+        Obj("Player").transform().SetPosition(at - Vec3{0, 0, 6});
         Frames(1);
+        for (int i = 0; i < 120; ++i) {
+            walker.Move({0, 0, 5 * float(game_test::kDt)});
+            Frames(1);
+        }
+        const float z = Obj("Player").transform().position().z;
+        EXPECT_LT(z, at.z - c.halfDepth);        // outside its base
+        EXPECT_GT(z, at.z - c.halfDepth - 1.4f);  // and right up against it
     }
-    const float z = Obj("Player").transform().position().z;
-    EXPECT_LT(z, tower.z - 1.6f);  // outside the tower's 3.2 m base
-    EXPECT_GT(z, tower.z - 3.0f);  // and right up against it
 }
 
 // Each scene with a world has its own light; out of doors the fog takes the sky's

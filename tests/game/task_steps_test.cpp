@@ -1,7 +1,8 @@
 // The pieces a level's steps are built from: a prop that is picked up into the
 // mother's hands (onto her bone when it has one) and put down on a place, and a
-// pose that holds an animator state for its seconds of game time, runs its end
-// list once and is not restarted while under way.
+// pose that holds an animator state for its seconds of game time, keeps the
+// mother where she stands meanwhile, runs its end list once and is not restarted
+// while under way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +21,14 @@ using engine::Vec3;
 using game::TaskPose;
 using game::TaskProp;
 
-//   Mother [Animator Idle/Feed] at (1, 0, 2), Shelf at (4, 1, 0), Toy on the floor
+//   Mother [Animator Idle/Feed, PlayerWalker] at (1, 0, 2), Shelf at (4, 1, 0), Toy on the floor
 //   (carried 1 m up and 0.4 m ahead of her)
 //   Step [TaskPose: Feed for 2 s, marks Started and Ended]
 constexpr const char* kScene = R"({
   "objects": [
     {"name": "Mother", "transform": {"position": [1, 0, 2]}, "components": [
-      {"type": "Animator", "states": [{"name": "Idle", "clip": "idle"}, {"name": "Feed", "clip": "feed"}]}]},
+      {"type": "Animator", "states": [{"name": "Idle", "clip": "idle"}, {"name": "Feed", "clip": "feed"}]},
+      {"type": "PlayerWalker", "speed": 4}]},
     {"name": "Shelf", "transform": {"position": [4, 1, 0], "rotation": [0, 90, 0]}},
     {"name": "Toy", "transform": {"position": [-3, 0, 0]},
      "components": [{"type": "TaskProp", "carrier": "Mother", "carryOffset": [0, 1, 0.4]}]},
@@ -97,6 +99,27 @@ TEST_F(TaskStepsTest, APoseHoldsItsStateForItsSecondsThenEndsOnce) {
     Frames(1);
     EXPECT_EQ(her.CurrentState()->name, "Idle");
     EXPECT_EQ(pose.onEnd.invoked, 1);
+}
+
+TEST_F(TaskStepsTest, SheCannotWalkOffWhileAPoseRunsAndWalksOnOnceItEnds) {
+    engine::GameObject& mother = Obj("Mother");
+    TaskPose& pose = *Obj("Step").GetComponent<TaskPose>();
+    pose.Begin();
+    eng.SetKeyHeld("D", true);
+    Seconds(1.5);
+    ExpectNear(mother.transform().position(), {1, 0, 2});
+    EXPECT_EQ(mother.GetComponent<engine::Animator>()->CurrentState()->name, "Feed");
+    Seconds(1);  // the pose is over
+    EXPECT_GT(mother.transform().position().x, 2);
+    // Left in the middle of a pose (the level closes), she walks again.
+    eng.SetKeyHeld("D", false);
+    pose.Begin();
+    Obj("Step").SetActive(false);
+    const float x = mother.transform().position().x;
+    eng.SetKeyHeld("D", true);
+    Seconds(0.5);
+    EXPECT_GT(mother.transform().position().x, x + 1);
+    eng.SetKeyHeld("D", false);
 }
 
 TEST_F(TaskStepsTest, APoseWaitsOnGameTimeAndStopsWithItsObject) {

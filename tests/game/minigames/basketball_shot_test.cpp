@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "engine/anim/model_renderer.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/pointer.h"
+#include "engine/render/viewport.h"
 #include "engine/time/time.h"
 #include "engine/ui/audio_source.h"
 #include "engine/ui/camera.h"
@@ -231,6 +234,26 @@ TEST_F(BasketballSceneTest, TheCameraSeesTheCourtTheHoopTheBallAndTheAudience) {
         SCOPED_TRACE(a);
         const engine::Vec3 middle = (At(a) + At(b)) * 0.5f;
         EXPECT_TRUE(OnCanvas(camera->gameObject(), *camera, middle + engine::Vec3{0, 1.75f, 0}));
+    }
+}
+
+// The tips say to tap the sun: once it has risen, on every screen shape, a finger
+// on it reaches the sun itself, with no label of the screen in the way.
+TEST_F(BasketballSceneTest, TheRisenSunTakesATapOnEveryScreenShape) {
+    Seconds(8);  // risen to its spot
+    const engine::Camera* camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
+    for (const auto& [w, h] : {std::pair{1280, 720}, {2400, 1080}, {1280, 960}}) {
+        SCOPED_TRACE(::testing::Message() << w << " x " << h);
+        const engine::render::CanvasSize canvas = engine::render::FitCanvas(w, h).canvas;
+        const engine::render::CameraView view(*camera, canvas);
+        const engine::Vec3 v = view.ToView(At("Sky/Sun"));
+        ASSERT_GT(v.z, 0);
+        const engine::Vec2 p = view.ToCanvas(v);
+        EXPECT_TRUE(p.x > 0 && p.x < canvas.width && p.y > 0 && p.y < canvas.height) << p.x << ", " << p.y;
+        const engine::GameObject* ui = engine::render::Pointer::UiObjectAt(eng, p, canvas);
+        EXPECT_EQ(ui, nullptr) << ui->Path() << " covers the sun";
+        EXPECT_EQ(engine::render::Pointer::WorldObjectAt(eng, p, canvas), &Obj("Sky/Sun"));
     }
 }
 

@@ -1,9 +1,10 @@
 // The sounds of the gameplay scene as it ships: steps on the garden, the road and
 // the house floor, the engine while she drives, the house and town loops by where
 // she is, a door as she passes through a doorway, the siren only on the way to the
-// hospital or the doctor, the loops held while the game is paused, the jingle when
-// a level completes, and the sound and music switches and the master volume over
-// all of them, as the backend hears them.
+// hospital or the doctor, the baby's cry only where she needs something until she
+// has it, a sound for every step a level acts out, the loops held while the game is
+// paused, the jingle when a level completes, and the sound and music switches and
+// the master volume over all of them, as the backend hears them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/ui/audio_source.h"
 #include "game/sound/floor_surface.h"
 #include "game/sound/footsteps.h"
+#include "game/task_pose.h"
 #include "tests/game/gameplay_fixture.h"
 
 namespace {
@@ -197,6 +199,62 @@ TEST_F(GamePlaySoundsTest, TheSirenSoundsOnlyOnTheWayToTheHospitalOrTheDoctor) {
         Frames(30);
         const bool emergency = task.find("hospital") != std::string::npos || task.find("doctor") != std::string::npos;
         EXPECT_EQ(Get<engine::AudioSource>("Sounds/Ambulance").isPlaying, emergency);
+    }
+}
+
+// She cries when she is hungry, wet or tired (the feeding, changing and rocking
+// levels) and stops once she is fed, changed or rocked; elsewhere she is quiet.
+TEST_F(GamePlaySoundsTest, TheBabyCriesOnlyUntilSheHasWhatSheNeeds) {
+    const auto putThere = [this](engine::GameObject& target) {
+        Obj("Player").transform().SetPosition(target.transform().position());
+        return true;
+    };
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const bool needs = level == 2 || level == 6 || level == 8;
+        Play(level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(30);
+        EXPECT_EQ(Get<engine::AudioSource>("Sounds/BabyCrying").isPlaying, needs);
+        if (!needs) continue;
+        ASSERT_TRUE(PlayThrough(level, putThere));
+        EXPECT_FALSE(Get<engine::AudioSource>("Sounds/BabyCrying").isPlaying);
+    }
+}
+
+// Each step the mother acts out in the house and garden is heard: a pick-up, a
+// thing set down, pouring, water, the stove, the cat, the baby's giggle, or her
+// crying stopping as she is rocked. Only a wave goes without one.
+TEST_F(GamePlaySoundsTest, EveryStepALevelActsOutMakesASound) {
+    const char* const actions[] = {"PickUp", "ToyDrop", "Pour", "Water", "Splash", "Sizzle", "Meow", "BabyLaugh"};
+    const auto heard = [&] {
+        int plays = 0;
+        for (const char* a : actions) plays += Get<engine::AudioSource>(std::string("Sounds/") + a).plays;
+        return plays;
+    };
+    for (int level : {0, 2, 3, 5, 6, 8, 10, 12, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        int before = 0, steps = 0;
+        bool wasCrying = false;
+        const auto crying = [&] { return Get<engine::AudioSource>("Sounds/BabyCrying").isPlaying; };
+        ASSERT_TRUE(PlayThrough(
+            level,
+            [&](engine::GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                before = heard();
+                wasCrying = crying();
+                return true;
+            },
+            0,
+            [&] {
+                for (const auto& child : Obj("Levels/Level" + std::to_string(level)).children())
+                    if (auto* pose = child->GetComponent<game::TaskPose>(); pose && pose->posing && pose->state != "Wave") {
+                        EXPECT_TRUE(heard() > before || (wasCrying && !crying()))
+                            << child->Path() << " is acted out in silence";
+                        ++steps;
+                    }
+            }));
+        EXPECT_GE(steps, 1);
     }
 }
 
