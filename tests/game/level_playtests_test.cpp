@@ -5,6 +5,7 @@
 // must stay within 60 % of the countdown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -88,6 +89,26 @@ TEST_F(LevelPlaytest, TheBabyInTheBathKeepsHerHeadAboveTheWater) {
     const float tub = Obj("Dressing/Home/Bathroom/Tub").transform().position().y;
     EXPECT_GT(t.position().y + up.y * kBabyHeight * t.lossyScale().y, tub + kWaterLine + 0.15f);
     EXPECT_LT(t.position().y, tub + kWaterLine) << "and sits in the water";
+}
+
+// Laid in her cot she lies on the mattress, from one end of the cot to the
+// other, instead of half sunk into it with her head through the cot's end.
+TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattress) {
+    constexpr float kMattressTop = 0.51f;              // the cot model's mattress, above its feet
+    constexpr float kHalfLength = 0.6f;                // the cot inside its ends, from its middle
+    constexpr float kBabyLength = 0.64f, kBabyDepth = 0.18f;  // the swaddled baby model
+    ASSERT_TRUE(PlayThrough(0, [this](GameObject& target) {
+        Obj("Player").transform().SetPosition(target.transform().position());
+        return true;
+    }));
+    const engine::Transform& cot = Obj("Dressing/Home/Nursery/Cot").transform();
+    const engine::Transform& baby = Obj("Dressing/Home/Nursery/CotBed/Model").transform();
+    const float scale = baby.lossyScale().y;
+    const engine::Vec3 feet = baby.position();
+    const engine::Vec3 head = feet + baby.rotation().Rotate({0, kBabyLength * scale, 0});
+    EXPECT_NEAR(feet.y, head.y, 0.05f) << "she lies flat";
+    EXPECT_GE(feet.y - kBabyDepth / 2 * scale, cot.position().y + kMattressTop - 0.02f);
+    for (const engine::Vec3& end : {feet, head}) EXPECT_LT(std::fabs(end.z - cot.position().z), kHalfLength);
 }
 
 // What each level's steps leave behind where a player can see it: the baby in
