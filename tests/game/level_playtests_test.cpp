@@ -91,24 +91,46 @@ TEST_F(LevelPlaytest, TheBabyInTheBathKeepsHerHeadAboveTheWater) {
     EXPECT_LT(t.position().y, tub + kWaterLine) << "and sits in the water";
 }
 
-// Laid in her cot she lies on the mattress, from one end of the cot to the
-// other, instead of half sunk into it with her head through the cot's end.
-TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattress) {
-    constexpr float kMattressTop = 0.51f;              // the cot model's mattress, above its feet
-    constexpr float kHalfLength = 0.6f;                // the cot inside its ends, from its middle
+// Laid in her cot or on the changing table she lies on its mattress or mat, her
+// length inside its ends, instead of half sunk into it or with her head through
+// an end.
+TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattressAndTheChangingMat) {
     constexpr float kBabyLength = 0.64f, kBabyDepth = 0.18f;  // the swaddled baby model
-    ASSERT_TRUE(PlayThrough(0, [this](GameObject& target) {
-        Obj("Player").transform().SetPosition(target.transform().position());
-        return true;
-    }));
-    const engine::Transform& cot = Obj("Dressing/Home/Nursery/Cot").transform();
-    const engine::Transform& baby = Obj("Dressing/Home/Nursery/CotBed/Model").transform();
-    const float scale = baby.lossyScale().y;
-    const engine::Vec3 feet = baby.position();
-    const engine::Vec3 head = feet + baby.rotation().Rotate({0, kBabyLength * scale, 0});
-    EXPECT_NEAR(feet.y, head.y, 0.05f) << "she lies flat";
-    EXPECT_GE(feet.y - kBabyDepth / 2 * scale, cot.position().y + kMattressTop - 0.02f);
-    for (const engine::Vec3& end : {feet, head}) EXPECT_LT(std::fabs(end.z - cot.position().z), kHalfLength);
+    struct Case {
+        int level;
+        const char* furniture;  // the model she lies on
+        const char* place;      // where she is put down on it
+        float top;              // its mattress or mat, above its feet
+        float halfLength;       // inside its ends, from its middle, along her length
+        bool alongX;            // her length runs along x (else z)
+    };
+    const std::string nursery = "Dressing/Home/Nursery/";
+    for (const Case& c : {Case{0, "Cot", "CotBed", 0.51f, 0.6f, false}, Case{6, "ChangingTable", "TableTop", 1.0f, 0.43f, true}}) {
+        SCOPED_TRACE(c.furniture);
+        bool placed = false;
+        ASSERT_TRUE(PlayThrough(
+            c.level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [&] {
+                GameObject* baby = Obj(nursery + c.place).Find("Model");
+                if (!baby || placed) return;
+                placed = true;
+                const engine::Transform& on = Obj(nursery + c.furniture).transform();
+                const engine::Transform& t = baby->transform();
+                const float scale = t.lossyScale().y;
+                const engine::Vec3 feet = t.position();
+                const engine::Vec3 head = feet + t.rotation().Rotate({0, kBabyLength * scale, 0});
+                EXPECT_NEAR(feet.y, head.y, 0.05f) << "she lies flat";
+                EXPECT_GE(feet.y - kBabyDepth / 2 * scale, on.position().y + c.top - 0.02f);
+                for (const engine::Vec3& end : {feet, head})
+                    EXPECT_LT(std::fabs(c.alongX ? end.x - on.position().x : end.z - on.position().z), c.halfLength);
+            }));
+        EXPECT_TRUE(placed);
+    }
 }
 
 // What each level's steps leave behind where a player can see it: the baby in
