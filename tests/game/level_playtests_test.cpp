@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "game/level_manager.h"
 #include "tests/game/gameplay_fixture.h"
 #include "tests/game/play_by_keys.h"
@@ -130,6 +132,43 @@ TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattressAndTheChangingMat) {
                     EXPECT_LT(std::fabs(c.alongX ? end.x - on.position().x : end.z - on.position().z), c.halfLength);
             }));
         EXPECT_TRUE(placed);
+    }
+}
+
+// Where a step sets the baby or a thing down, the follow camera sees it: no wall
+// of the house stands between them (the toy box no longer hides behind the
+// nursery's wall).
+TEST_F(LevelPlaytest, TheCameraSeesWhereEachStepSetsThingsDown) {
+    struct Case { int level; const char* place; const char* on; };  // `on`: what it rests on, may be met
+    const std::string home = "Dressing/Home/";
+    const Case cases[] = {{0, "Nursery/CotBed", "Nursery/Cot"},          {2, "Kitchen/ChairSeat", "Kitchen/HighChair"},
+                          {3, "Bathroom/InTheTub", "Bathroom/Tub"},      {5, "Nursery/InTheBox", "Nursery/ToyBox"},
+                          {6, "Nursery/TableTop", "Nursery/ChangingTable"}, {15, "Living/PlateSpot", "Living/DiningTable"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        bool looked = false;
+        ASSERT_TRUE(PlayThrough(
+            c.level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [&] {
+                if (looked || Obj(home + c.place).children().empty()) return;  // nothing set down there yet
+                looked = true;
+                Seconds(1);  // the camera has come round to her
+                const engine::Vec3 eye = Obj("Main Camera").transform().position();
+                const engine::Vec3 at = Obj(home + c.place).transform().position() + engine::Vec3{0, 0.2f, 0};
+                const float distance = engine::Length(at - eye);
+                engine::RaycastHit hit;
+                if (eng.physics().Raycast(eye, (at - eye) * (1 / distance), distance, hit, &Obj("Player"))) {
+                    const GameObject& met = hit.collider->gameObject();
+                    EXPECT_TRUE(&met == &Obj(home + c.on) || hit.distance > distance - 0.5f)
+                        << met.Path() << " stands between the camera and " << c.place;
+                }
+            }));
+        EXPECT_TRUE(looked);
     }
 }
 
