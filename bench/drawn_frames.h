@@ -13,8 +13,6 @@
 #include <chrono>
 #include <ctime>
 #include <vector>
-#include <cstdlib>
-#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/render/frame_renderer.h"
@@ -45,7 +43,6 @@ inline void WarmDrawnFrames(engine::Engine& eng, engine::render::OffscreenFrame&
         frame.Draw(eng);
     }
     frame.renderer()->Finish();
-    if (const char* shot = std::getenv("DC_SHOT")) { std::string e; frame.Draw(eng); frame.SavePng(shot, e); }
 }
 
 // One benchmark iteration a frame of `frameSeconds`.
