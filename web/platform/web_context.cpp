@@ -48,6 +48,9 @@ std::shared_ptr<Context> OpenPageContext(const char* canvasSelector, std::string
     }
     gPage = std::make_shared<WebGlContext>(handle);
     gPage->MakeCurrent();
+    // The renderer beneath the browser's WebGL, so that a CPU rasteriser
+    // (SwiftShader) is known and drawn for as one.
+    emscripten_webgl_enable_extension(handle, "WEBGL_debug_renderer_info");
     return gPage;
 }
 
