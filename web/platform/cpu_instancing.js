@@ -227,71 +227,86 @@ mergeInto(LibraryManager.library, {
       }
 
       real.bindVertexArray(scratchArray);
-      const enabled = [];
-      let scratch = 0;
-      for (const g of groups) {
-        const record = g.hi - g.lo;
-        let buffer, stride;
-        if (g.divisor === 0) {
-          // The mesh's vertices lo..hi, repeated once per instance.
-          stride = g.stride;
-          const block = span * stride;
-          const src = g.lo + lo * stride;
-          buffer = keptBuffer('v' + g.mirror.version + ':' + src + ':' + block, instances, (n) => {
-            const out = new Uint8Array(block * n);
-            out.set(g.mirror.bytes.subarray(src, Math.min(src + block, g.mirror.bytes.length)));
-            repeat(out, 0, block, out.length);
+      try {
+        const enabled = [];
+        let scratch = 0;
+        for (const g of groups) {
+          const record = g.hi - g.lo;
+          let buffer, stride;
+          if (g.divisor === 0) {
+            // The mesh's vertices lo..hi, repeated once per instance.
+            stride = g.stride;
+            const block = span * stride;
+            const src = g.lo + lo * stride;
+            buffer = keptBuffer('v' + g.mirror.version + ':' + src + ':' + block, instances, (n) => {
+              const out = new Uint8Array(block * n);
+              out.set(g.mirror.bytes.subarray(src, Math.min(src + block, g.mirror.bytes.length)));
+              repeat(out, 0, block, out.length);
+              return out;
+            });
+          } else {
+            // Each instance's attributes, repeated for each of its vertices.
+            stride = record;
+            const out = new Uint8Array(record * span * instances);
+            const bytes = g.mirror.bytes;
+            for (let k = 0; k < instances; ++k) {
+              const at = k * span * record, src = g.lo + k * g.stride;
+              out.set(bytes.subarray(src, src + record), at);
+              repeat(out, at, record, span * record);
+            }
+            if (!perInstance[scratch]) perInstance[scratch] = gl.createBuffer();
+            buffer = perInstance[scratch++];
+            real.bindBuffer(ARRAY, buffer);
+            real.bufferData(ARRAY, out, gl.STREAM_DRAW);
+          }
+          real.bindBuffer(ARRAY, buffer);
+          for (const at of g.attrs) {
+            const loc = at.loc, a = at.a;
+            real.enableVertexAttribArray(loc);
+            if (a.integer) real.vertexAttribIPointer(loc, a.size, a.type, stride, a.offset - g.lo);
+            else real.vertexAttribPointer(loc, a.size, a.type, a.normalized, stride, a.offset - g.lo);
+            enabled[loc] = true;
+          }
+        }
+        for (let loc = 0; loc < scratchEnabled.length; ++loc)
+          if (scratchEnabled[loc] && !enabled[loc]) real.disableVertexAttribArray(loc);
+        scratchEnabled = enabled;
+
+        if (indices) {
+          const restart = indices.BYTES_PER_ELEMENT === 1 ? 0xFF : indices.BYTES_PER_ELEMENT === 2 ? 0xFFFF : 0xFFFFFFFF;
+          const elements = keptBuffer('i' + indexKey + ':' + lo + ':' + span, instances, (n) => {
+            const out = new Uint32Array(count * n);
+            for (let k = 0; k < n; ++k) {
+              const base = k * span - lo, at = k * count;
+              for (let i = 0; i < count; ++i) {
+                const v = indices[i];
+                out[at + i] = v === restart ? 0xFFFFFFFF : v + base;
+              }
+            }
             return out;
           });
+          real.bindBuffer(ELEMENTS, elements);
+          gl.drawElements(mode, count * instances, gl.UNSIGNED_INT, 0);
         } else {
-          // Each instance's attributes, repeated for each of its vertices.
-          stride = record;
-          const out = new Uint8Array(record * span * instances);
-          const bytes = g.mirror.bytes;
-          for (let k = 0; k < instances; ++k) {
-            const at = k * span * record, src = g.lo + k * g.stride;
-            out.set(bytes.subarray(src, src + record), at);
-            repeat(out, at, record, span * record);
-          }
-          if (!perInstance[scratch]) perInstance[scratch] = gl.createBuffer();
-          buffer = perInstance[scratch++];
-          real.bindBuffer(ARRAY, buffer);
-          real.bufferData(ARRAY, out, gl.STREAM_DRAW);
+          gl.drawArrays(mode, 0, count * instances);
         }
-        real.bindBuffer(ARRAY, buffer);
-        for (const at of g.attrs) {
-          const loc = at.loc, a = at.a;
-          real.enableVertexAttribArray(loc);
-          if (a.integer) real.vertexAttribIPointer(loc, a.size, a.type, stride, a.offset - g.lo);
-          else real.vertexAttribPointer(loc, a.size, a.type, a.normalized, stride, a.offset - g.lo);
-          enabled[loc] = true;
-        }
+      } finally {
+        real.bindVertexArray(vao);
+        real.bindBuffer(ARRAY, bound.get(ARRAY) || null);
       }
-      for (let loc = 0; loc < scratchEnabled.length; ++loc)
-        if (scratchEnabled[loc] && !enabled[loc]) real.disableVertexAttribArray(loc);
-      scratchEnabled = enabled;
-
-      if (indices) {
-        const restart = indices.BYTES_PER_ELEMENT === 1 ? 0xFF : indices.BYTES_PER_ELEMENT === 2 ? 0xFFFF : 0xFFFFFFFF;
-        const elements = keptBuffer('i' + indexKey + ':' + lo + ':' + span, instances, (n) => {
-          const out = new Uint32Array(count * n);
-          for (let k = 0; k < n; ++k) {
-            const base = k * span - lo, at = k * count;
-            for (let i = 0; i < count; ++i) {
-              const v = indices[i];
-              out[at + i] = v === restart ? 0xFFFFFFFF : v + base;
-            }
-          }
-          return out;
-        });
-        real.bindBuffer(ELEMENTS, elements);
-        gl.drawElements(mode, count * instances, gl.UNSIGNED_INT, 0);
-      } else {
-        gl.drawArrays(mode, 0, count * instances);
-      }
-      real.bindVertexArray(vao);
-      real.bindBuffer(ARRAY, bound.get(ARRAY) || null);
       return true;
+    };
+
+    // An expansion that fails midway (out of memory) leaves the draw to the rasteriser as it is.
+    let warned = false;
+    const expanded = (mode, count, indices, first, instances, indexKey) => {
+      try {
+        return expand(mode, count, indices, first, instances, indexKey);
+      } catch (e) {
+        if (!warned) console.warn('cradle: instanced draws are left as they are: ' + e);
+        warned = true;
+        return false;
+      }
     };
 
     wrap('drawElementsInstanced', (mode, count, type, offset, instances) => {
@@ -301,13 +316,13 @@ mergeInto(LibraryManager.library, {
         const View = type === gl.UNSIGNED_BYTE ? Uint8Array : type === gl.UNSIGNED_SHORT ? Uint16Array : Uint32Array;
         if (m && offset % View.BYTES_PER_ELEMENT === 0 && offset + count * View.BYTES_PER_ELEMENT <= m.bytes.length) {
           const indices = new View(m.bytes.buffer, m.bytes.byteOffset + offset, count);
-          if (expand(mode, count, indices, 0, instances, m.version + ':' + type + ':' + offset + ':' + count)) return;
+          if (expanded(mode, count, indices, 0, instances, m.version + ':' + type + ':' + offset + ':' + count)) return;
         }
       }
       real.drawElementsInstanced(mode, count, type, offset, instances);
     });
     wrap('drawArraysInstanced', (mode, first, count, instances) => {
-      if (instances > 1 && count > 0 && expand(mode, count, null, first, instances, '')) return;
+      if (instances > 1 && count > 0 && expanded(mode, count, null, first, instances, '')) return;
       real.drawArraysInstanced(mode, first, count, instances);
     });
     return 1;
