@@ -11,9 +11,10 @@ namespace engine::render {
 
 namespace {
 
-// The side of a cell (world units): small enough that a view leaves most of the
-// town's cells out, large enough that one holds a house's furniture.
-constexpr float kCellSize = 32;
+// The side of a cell (world units): small enough that a view leaves the far
+// parts of the town out, large enough that a whole view is a few cells. On a
+// CPU rasteriser a call costs more than the vertices culling would save.
+constexpr float kCellSize = 64;
 // Vertices baked in one frame at the most (a cell larger than this is still baked whole).
 constexpr int kBakeBudget = 24000;
 

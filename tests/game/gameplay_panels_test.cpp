@@ -1,7 +1,8 @@
 // The gameplay scene's panels as a player's finger finds them, on the reference
 // screen, a phone's wide one and a tablet's: a panel opened over another takes
-// the taps on its buttons, and no button of the panels that the medium rectangle
-// shows beside stays under it.
+// the taps on its buttons, no button of the panels that the medium rectangle
+// shows beside stays under it, and a panel's title stands on a band of its own
+// that hides the step line beneath it and keeps clear of the panel's buttons.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +12,8 @@
 #include "engine/render/ui_layout.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "tests/game/gameplay_fixture.h"
 
 namespace {
@@ -80,6 +83,39 @@ TEST_F(GamePlayPanels, NoButtonOfTheEndAndPausePanelsLiesUnderTheMediumRectangle
                 const auto r = engine::render::CanvasRectOf(*button, canvas);
                 ASSERT_TRUE(r.has_value());
                 EXPECT_FALSE(Overlap(*r, *ad)) << button->Path() << " on a canvas " << canvas.width << " wide";
+            }
+        }
+        Obj(panel).SetActive(false);
+    }
+}
+
+TEST_F(GamePlayPanels, EachPanelsTitleHidesTheStepLineAndKeepsClearOfItsButtons) {
+    Play(0);
+    for (const char* panel : {"Canvas/PausedPanel", "Canvas/SkipLevelPanel", "Canvas/LevelFailedPanel",
+                              "Canvas/ContinuePanel", "Canvas/TimesUpPanel", "Canvas/LevelCompleted",
+                              "Canvas/LevelCompletedFinal"}) {
+        SCOPED_TRACE(panel);
+        Obj(panel).SetActive(true);
+        GameObject& title = Obj(std::string(panel) + "/Title");
+        const auto* band = title.GetComponent<engine::Image>();
+        ASSERT_NE(band, nullptr) << "the title has a band behind it";
+        EXPECT_GE(band->color.a, 0.9f);
+        for (const CanvasSize canvas : kScreens) {
+            SCOPED_TRACE(::testing::Message() << canvas.width << " x " << canvas.height);
+            const auto t = engine::render::CanvasRectOf(title, canvas);
+            const auto line = engine::render::CanvasRectOf(Obj("Canvas/HUD/StepText"), canvas);
+            ASSERT_TRUE(t && line);
+            eng.ForEachObject([&](GameObject& go) {
+                if (&go == &title || !Within(&go, Obj(panel))) return;
+                if (!go.GetComponent<engine::Button>() && !go.GetComponent<engine::RawImage>()) return;
+                const auto r = engine::render::CanvasRectOf(go, canvas);
+                ASSERT_TRUE(r.has_value());
+                EXPECT_FALSE(Overlap(*r, *t)) << go.Path() << " lies under the title";
+            });
+            // Where the title stands over the step line, the band covers its text.
+            if (Overlap(*t, *line)) {
+                EXPECT_LE(t->y, line->y + 10);
+                EXPECT_GE(t->y + t->height, line->y + line->height - 10);
             }
         }
         Obj(panel).SetActive(false);

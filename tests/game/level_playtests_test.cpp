@@ -5,11 +5,14 @@
 // must stay within 60 % of the countdown.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "game/level_manager.h"
 #include "tests/game/gameplay_fixture.h"
 #include "tests/game/play_by_keys.h"
@@ -88,6 +91,85 @@ TEST_F(LevelPlaytest, TheBabyInTheBathKeepsHerHeadAboveTheWater) {
     const float tub = Obj("Dressing/Home/Bathroom/Tub").transform().position().y;
     EXPECT_GT(t.position().y + up.y * kBabyHeight * t.lossyScale().y, tub + kWaterLine + 0.15f);
     EXPECT_LT(t.position().y, tub + kWaterLine) << "and sits in the water";
+}
+
+// Laid in her cot or on the changing table she lies on its mattress or mat, her
+// length inside its ends, instead of half sunk into it or with her head through
+// an end.
+TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattressAndTheChangingMat) {
+    constexpr float kBabyLength = 0.64f, kBabyDepth = 0.18f;  // the swaddled baby model
+    struct Case {
+        int level;
+        const char* furniture;  // the model she lies on
+        const char* place;      // where she is put down on it
+        float top;              // its mattress or mat, above its feet
+        float halfLength;       // inside its ends, from its middle, along her length
+        bool alongX;            // her length runs along x (else z)
+    };
+    const std::string nursery = "Dressing/Home/Nursery/";
+    for (const Case& c : {Case{0, "Cot", "CotBed", 0.51f, 0.6f, false}, Case{6, "ChangingTable", "TableTop", 1.0f, 0.43f, true}}) {
+        SCOPED_TRACE(c.furniture);
+        bool placed = false;
+        ASSERT_TRUE(PlayThrough(
+            c.level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [&] {
+                GameObject* baby = Obj(nursery + c.place).Find("Model");
+                if (!baby || placed) return;
+                placed = true;
+                const engine::Transform& on = Obj(nursery + c.furniture).transform();
+                const engine::Transform& t = baby->transform();
+                const float scale = t.lossyScale().y;
+                const engine::Vec3 feet = t.position();
+                const engine::Vec3 head = feet + t.rotation().Rotate({0, kBabyLength * scale, 0});
+                EXPECT_NEAR(feet.y, head.y, 0.05f) << "she lies flat";
+                EXPECT_GE(feet.y - kBabyDepth / 2 * scale, on.position().y + c.top - 0.02f);
+                for (const engine::Vec3& end : {feet, head})
+                    EXPECT_LT(std::fabs(c.alongX ? end.x - on.position().x : end.z - on.position().z), c.halfLength);
+            }));
+        EXPECT_TRUE(placed);
+    }
+}
+
+// Where a step sets the baby or a thing down, the follow camera sees it: no wall
+// of the house stands between them (the toy box no longer hides behind the
+// nursery's wall).
+TEST_F(LevelPlaytest, TheCameraSeesWhereEachStepSetsThingsDown) {
+    struct Case { int level; const char* place; const char* on; };  // `on`: what it rests on, may be met
+    const std::string home = "Dressing/Home/";
+    const Case cases[] = {{0, "Nursery/CotBed", "Nursery/Cot"},          {2, "Kitchen/ChairSeat", "Kitchen/HighChair"},
+                          {3, "Bathroom/InTheTub", "Bathroom/Tub"},      {5, "Nursery/InTheBox", "Nursery/ToyBox"},
+                          {6, "Nursery/TableTop", "Nursery/ChangingTable"}, {15, "Living/PlateSpot", "Living/DiningTable"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        bool looked = false;
+        ASSERT_TRUE(PlayThrough(
+            c.level,
+            [this](GameObject& target) {
+                Obj("Player").transform().SetPosition(target.transform().position());
+                return true;
+            },
+            0,
+            [&] {
+                if (looked || Obj(home + c.place).children().empty()) return;  // nothing set down there yet
+                looked = true;
+                Seconds(1);  // the camera has come round to her
+                const engine::Vec3 eye = Obj("Main Camera").transform().position();
+                const engine::Vec3 at = Obj(home + c.place).transform().position() + engine::Vec3{0, 0.2f, 0};
+                const float distance = engine::Length(at - eye);
+                engine::RaycastHit hit;
+                if (eng.physics().Raycast(eye, (at - eye) * (1 / distance), distance, hit, &Obj("Player"))) {
+                    const GameObject& met = hit.collider->gameObject();
+                    EXPECT_TRUE(&met == &Obj(home + c.on) || hit.distance > distance - 0.5f)
+                        << met.Path() << " stands between the camera and " << c.place;
+                }
+            }));
+        EXPECT_TRUE(looked);
+    }
 }
 
 // What each level's steps leave behind where a player can see it: the baby in

@@ -9,6 +9,7 @@
 
 #include "engine/anim/model_renderer.h"
 #include "engine/physics/character_controller.h"
+#include "engine/render/ui_layout.h"
 #include "engine/time/time.h"
 #include "engine/ui/camera.h"
 #include "engine/ui/environment.h"
@@ -264,6 +265,21 @@ TEST_F(DressingPlacementTest, EverySceneCarriesItsCloudsSkyAndWalkers) {
         EXPECT_EQ(Live<game::CloudMove>() > 0, c.clouds);
         EXPECT_EQ(Live<game::SkyController>() > 0, c.sky);
         EXPECT_EQ(Live<game::AudienceMove>() > 0, c.walkers);
+        // What the clouds strip shows is a band of clouds, not a hairline as thin
+        // as the strip's own rect.
+        Frames(1);
+        eng.ForEachObject([&](engine::GameObject& go) {
+            if (!go.GetComponent<game::CloudMove>()) return;
+            std::vector<const engine::GameObject*> pictures{&go};
+            for (const auto& child : go.children()) pictures.push_back(child.get());
+            for (const engine::GameObject* p : pictures) {
+                const auto* image = p->GetComponent<engine::Image>();
+                if (!image || image->color.a == 0) continue;
+                const auto r = engine::render::CanvasRectOf(*p);
+                ASSERT_TRUE(r.has_value());
+                EXPECT_GE(r->height, 24) << p->Path() << " draws a line, not clouds";
+            }
+        });
     }
 }
 
