@@ -34,6 +34,17 @@ inline double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// Frames drawn before the timed ones, as a player sees the view before the
+// measured frames: the models uploaded and what holds still baked into batches.
+inline void WarmDrawnFrames(engine::Engine& eng, engine::render::OffscreenFrame& frame, double frameSeconds,
+                            int frames = 60) {
+    for (int i = 0; i < frames; ++i) {
+        eng.Frame(frameSeconds);
+        frame.Draw(eng);
+    }
+    frame.renderer()->Finish();
+}
+
 // One benchmark iteration a frame of `frameSeconds`.
 inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine::render::OffscreenFrame& frame,
                             double frameSeconds) {

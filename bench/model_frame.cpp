@@ -69,6 +69,7 @@ void RunFrames(benchmark::State& state, bool characters) {
         state.SkipWithError(frame.error().c_str());
         return;
     }
+    bench::WarmDrawnFrames(eng, frame, kFrame);
     bench::TimeDrawnFrames(state, eng, frame, kFrame);
 }
 

@@ -48,6 +48,7 @@ struct Level {
         }
         frame = std::make_unique<engine::render::OffscreenFrame>(kWidth, kHeight);
         this->ok = frame->ok();
+        if (this->ok) bench::WarmDrawnFrames(*eng, *frame, kFrame);
     }
 };
 

@@ -92,6 +92,7 @@ void RunView(benchmark::State& state, Town& town) {
         state.SkipWithError(town.error.c_str());
         return;
     }
+    bench::WarmDrawnFrames(*town.eng, *town.frame, kFrame);
     bench::TimeDrawnFrames(state, *town.eng, *town.frame, kFrame);
     state.counters["particles"] = town.LiveParticles();
 }

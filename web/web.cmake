@@ -87,8 +87,10 @@ target_link_options(cradle PRIVATE
   # The desktop's font from Debian's fonts-dejavu-core, with its licence.
   "--preload-file=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/assets/fonts/DejaVuSans-Bold.ttf"
   "--preload-file=/usr/share/doc/fonts-dejavu-core/copyright@/assets/fonts/LICENSE-DejaVu.txt"
-  -sFETCH=1)
-set_target_properties(cradle PROPERTIES SUFFIX ".js")
+  -sFETCH=1
+  "--js-library=${CMAKE_SOURCE_DIR}/web/platform/cpu_instancing.js")
+set_target_properties(cradle PROPERTIES SUFFIX ".js"
+  LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/platform/cpu_instancing.js")
 
 # The page and its files beside the module.
 foreach(f index.html cradle-page.js)

@@ -44,9 +44,19 @@ TypeInfo& Registry::Add(std::string name) {
     return *slot;
 }
 
+void Registry::Declare(std::string_view name, Builder build) {
+    if (declared_.try_emplace(name, build).second) declaredOrder_.push_back(build);
+}
+
 const TypeInfo* Registry::Find(std::string_view name) const {
-    auto it = types_.find(name);
-    return it == types_.end() ? nullptr : it->second.get();
+    if (auto it = types_.find(name); it != types_.end()) return it->second.get();
+    const auto declared = declared_.find(name);
+    return declared == declared_.end() ? nullptr : &declared->second();
+}
+
+const std::vector<const TypeInfo*>& Registry::All() const {
+    for (const Builder build : declaredOrder_) build();
+    return ordered_;
 }
 
 namespace detail {

@@ -96,11 +96,17 @@ struct TypeInfo {
 
 class Registry {
 public:
+    using Builder = const TypeInfo& (*)();  // a type's StaticType(): builds its reflection once
+
     static Registry& Get();
     template <class T>
     TypeInfo& Register();
+    // Makes a type known by name at start-up; its reflection is built on its first
+    // lookup, so a run builds only the types it meets.
+    void Declare(std::string_view name, Builder build);
     const TypeInfo* Find(std::string_view name) const;
-    const std::vector<const TypeInfo*>& All() const { return ordered_; }
+    // Every declared type, built, in the order they were built.
+    const std::vector<const TypeInfo*>& All() const;
 
 private:
     TypeInfo& Add(std::string name);
@@ -111,6 +117,9 @@ private:
     };
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>, NameHash, std::equal_to<>> types_;
     std::vector<const TypeInfo*> ordered_;
+    // Names view the types' own constant names, which last as long as the program.
+    std::unordered_map<std::string_view, Builder> declared_;
+    std::vector<Builder> declaredOrder_;
 };
 
 namespace detail {
@@ -379,9 +388,9 @@ public:                                                                         
     const ::engine::TypeInfo& Type() const override { return StaticType(); }        \
     static void reflect(::engine::Reflection<T>& r);
 
-// In the component's source file, in its namespace: registers the type at start-up.
-// A type that forgot CRADLE_COMPONENT fails the check; one that forgot this line
-// fails to link.
+// In the component's source file, in its namespace: declares the type at start-up
+// (its reflection is built when first asked for). A type that forgot
+// CRADLE_COMPONENT fails the check; one that forgot this line fails to link.
 #define CRADLE_REGISTER(T)                                                                    \
     static_assert(std::is_same_v<decltype(&T::reflect), void (*)(::engine::Reflection<T>&)>, \
                   #T " must declare CRADLE_COMPONENT(" #T ") in its own class body");         \
@@ -389,4 +398,5 @@ public:                                                                         
         static const ::engine::TypeInfo& info = ::engine::Registry::Get().Register<T>();      \
         return info;                                                                          \
     }                                                                                         \
-    [[maybe_unused]] static const bool cradle_registered_##T = (T::StaticType(), true);
+    [[maybe_unused]] static const bool cradle_registered_##T =                                \
+        (::engine::Registry::Get().Declare(T::kTypeName, &T::StaticType), true);

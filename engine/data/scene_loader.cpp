@@ -200,7 +200,6 @@ struct SceneLoader::Builder {
     struct ComponentRecord {
         Component* component;
         const TypeInfo* type;
-        const json* node;
         const std::string* path;
     };
 
@@ -210,15 +209,19 @@ struct SceneLoader::Builder {
     std::vector<std::string>& faults;
     bool checkAssets;
     std::unordered_map<std::string_view, const json*> templates;
-    std::deque<json> expanded;      // template instances; component specs point into them
     std::deque<std::string> paths;  // full path of every object; keys of byPath view them
     std::unordered_map<std::string_view, GameObject*> byPath;
     std::vector<ComponentRecord> components;
+    // Faults of field values, reported after those of the objects as if set in a pass
+    // of their own: fields are set as each component is made, so that a template
+    // instance's document can go as soon as its objects are built.
+    std::vector<std::string> fieldFaults;
     std::vector<std::shared_ptr<GameObject>> roots;
     std::vector<std::string> templateStack;  // templates being expanded, outermost first
     size_t objectCount = 0;
     bool tooMany = false;
     LoadContext ctx;
+    std::string fieldError;  // a codec's detail of the field being set
     LoadContext scratch;  // for the codecs of transform and rect members, which defer nothing
 
     void Fault(std::string_view path, std::string_view message) {
@@ -232,7 +235,10 @@ struct SceneLoader::Builder {
         faults.push_back(std::move(f));
     }
 
-    std::unique_ptr<Scene> Run(const json& doc) {
+    // `owned` is `doc` when the build may empty it as it goes: each top-level entry
+    // is released once its objects are built, so that the document and the scene
+    // do not both stand whole at once.
+    std::unique_ptr<Scene> Run(const json& doc, json* owned = nullptr) {
         const size_t start = faults.size();
         if (DeeperThan(doc, kMaxJsonDepth)) {
             Fault("", "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
@@ -264,9 +270,14 @@ struct SceneLoader::Builder {
         } else if (!objects->is_array()) {
             Fault("", "objects: expected a list of objects, got " + Preview(*objects));
         } else {
-            for (size_t i = 0; i < objects->size(); ++i) Entry((*objects)[i], nullptr, "", {"objects", i}, {}, 0);
+            for (size_t i = 0; i < objects->size(); ++i) {
+                Entry((*objects)[i], nullptr, "", {"objects", i}, {}, 0);
+                if (owned) (*owned)["objects"][i] = nullptr;
+            }
         }
-        SetFields();
+        std::move(fieldFaults.begin(), fieldFaults.end(), std::back_inserter(faults));
+        fieldFaults.clear();
+        ctx.where.clear();
         ResolveRefs();
         WireActions();
         RunChecks();
@@ -431,7 +442,7 @@ struct SceneLoader::Builder {
             Fault(parentPath, slot.Text() + ": template cycle: " + chain + name);
             return;
         }
-        json& node = expanded.emplace_back(body);
+        json node = body;  // lives while its objects are built
         for (auto it = site.begin(); it != site.end(); ++it)
             if (!IsOneOf(it.key(), kUseMembers) && !IsOneOf(it.key(), kRepeatMembers)) node[it.key()] = it.value();
         if (const auto set = site.find("set"); set != site.end()) {
@@ -660,49 +671,46 @@ struct SceneLoader::Builder {
                 Fault(path, at() + "cannot add " + typeName);
                 continue;
             }
-            components.push_back({c, type, &node, &path});
+            components.push_back({c, type, &path});
+            SetFields(components.back(), node);
         }
     }
 
-    // --- Pass 2: fields ---
+    // --- Pass 2: fields (of each component as it is made) ---
 
-    void SetFields() {
-        std::string err;
-        for (const auto& rec : components) {
-            for (auto it = rec.node->begin(); it != rec.node->end(); ++it) {
-                const std::string& key = it.key();
-                if (key == "type") continue;
-                if (key == "enabled") {
-                    // Every component may start disabled: it wakes with its object but
-                    // is not enabled, started or updated until something enables it.
-                    if (it->is_boolean())
-                        rec.component->SetEnabled(it->get<bool>());
-                    else
-                        faults.push_back(file + ": " + *rec.path + ": " + rec.type->name +
-                                         ".enabled: expected true or false, got " + Preview(*it));
-                    continue;
-                }
-                // The prefix of this field's faults and deferred work; the buffer keeps
-                // its capacity, so this costs a copy and no allocation.
-                ctx.where.assign(file).append(": ").append(*rec.path).append(": ").append(rec.type->name);
-                ctx.where.append(".").append(key);
-                const FieldInfo* field = rec.type->Field(key);
-                if (!field) {
-                    faults.push_back(ctx.where + ": unknown field");
-                    continue;
-                }
-                if (field->isStatic || !field->load) {
-                    faults.push_back(ctx.where + (field->isStatic ? ": static field" : ": read-only field") +
-                                     "; scene data cannot set it");
-                    continue;
-                }
-                err.clear();
-                if (!field->load(rec.component, *it, ctx, err))
-                    faults.push_back(ctx.where + ": expected " + field->type.Describe() + ", got " + Preview(*it) +
-                                     (err.empty() ? "" : " (" + err + ")"));
+    void SetFields(const ComponentRecord& rec, const json& node) {
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "type") continue;
+            if (key == "enabled") {
+                // Every component may start disabled: it wakes with its object but
+                // is not enabled, started or updated until something enables it.
+                if (it->is_boolean())
+                    rec.component->SetEnabled(it->get<bool>());
+                else
+                    fieldFaults.push_back(file + ": " + *rec.path + ": " + rec.type->name +
+                                          ".enabled: expected true or false, got " + Preview(*it));
+                continue;
             }
+            // The prefix of this field's faults and deferred work; the buffer keeps
+            // its capacity, so this costs a copy and no allocation.
+            ctx.where.assign(file).append(": ").append(*rec.path).append(": ").append(rec.type->name);
+            ctx.where.append(".").append(key);
+            const FieldInfo* field = rec.type->Field(key);
+            if (!field) {
+                fieldFaults.push_back(ctx.where + ": unknown field");
+                continue;
+            }
+            if (field->isStatic || !field->load) {
+                fieldFaults.push_back(ctx.where + (field->isStatic ? ": static field" : ": read-only field") +
+                                      "; scene data cannot set it");
+                continue;
+            }
+            fieldError.clear();
+            if (!field->load(rec.component, *it, ctx, fieldError))
+                fieldFaults.push_back(ctx.where + ": expected " + field->type.Describe() + ", got " + Preview(*it) +
+                                      (fieldError.empty() ? "" : " (" + fieldError + ")"));
         }
-        ctx.where.clear();
     }
 
     // --- Pass 3: references ---
@@ -824,8 +832,14 @@ bool SceneLoader::ReadJson(const std::string& path, const std::string& file, jso
         faults.push_back(file + ": (file): cannot read " + Quote(path) + ": no such file");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file in one read of its size, not a character at a time.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string text;
+    if (const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1; size > 0 && in.seekg(0)) {
+        text.resize(static_cast<size_t>(size));
+        in.read(text.data(), size);
+        text.resize(static_cast<size_t>(in.gcount()));
+    }
     if (!in && !in.eof()) {
         faults.push_back(file + ": (file): cannot read " + Quote(path));
         return false;
@@ -882,7 +896,8 @@ std::unique_ptr<Scene> SceneLoader::Load(const std::string& name, std::vector<st
         if (const auto n = doc.find("name"); n != doc.end() && n->is_string() && *n != name)
             faults.push_back(file + ": (file): name " + Quote(n->get<std::string>()) + " differs from the file name " +
                              Quote(name));
-    auto scene = Build(doc, file, faults, checkAssets);
+    Builder builder(file, faults, checkAssets);
+    auto scene = builder.Run(doc, &doc);
     if (faults.size() > start) return nullptr;
     return scene;
 }

@@ -1,8 +1,9 @@
 // The scene loader: builds a scene's objects from its JSON file in passes (create
-// every object and component by registered type name; set fields; resolve
-// references once every object exists; wire action lists last), then runs the
-// components' data checks. Every fault names file, object path and field; a scene
-// with faults is not built. The build list is `build.json` in the scenes folder.
+// every object and component by registered type name, setting each component's
+// fields as it is made; resolve references once every object exists; wire action
+// lists last), then runs the components' data checks. Every fault names file,
+// object path and field; a scene with faults is not built. The build list is
+// `build.json` in the scenes folder.
 #pragma once
 
 #include <memory>

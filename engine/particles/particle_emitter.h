@@ -94,7 +94,7 @@ private:
     void EmitOne();
     bool onCanvas() const;
 
-    Random random_;
+    SmallRandom random_;  // one per emitter, and scenes hold many emitters
     std::vector<Particle> particles_;
     float pending_ = 0;     // emission owed to the rate, in particles
     float playedFor_ = 0;   // seconds since Play

@@ -14,8 +14,7 @@ namespace engine::render {
 
 namespace {
 
-// A vertex: position, normal, colour, texture coordinates, four joints, four weights.
-constexpr int kVertexFloats = 3 + 3 + 4 + 2 + 4 + 4;
+constexpr int kVertexFloats = kModelVertexFloats;
 enum { kPosition = 0, kNormal = 1, kColour = 2, kUv = 3, kJoints = 4, kWeights = 5 };
 
 // Skinning shared by both programs: the weighted joint matrices (a vertex without
@@ -46,25 +45,6 @@ void main() {
     PlaceLit(SkinMatrix(), aPosition, aNormal);
     vColour = aColour * uBaseColour;
     vUv = aUv;
-}
-)";
-
-// The world's lighting on the texture's colour times the vertex's.
-const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
-in vec2 vUv;
-in vec4 vShadow;
-uniform sampler2D uBase;
-out vec4 fragColour;
-
-void main() {
-    vec3 n = normalize(vNormal);
-    // Drawn from both sides: a face seen from behind is lit as its front.
-    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
-    vec4 base = vColour * texture(uBase, vUv);
-    fragColour = vec4(Lit(base.rgb, n, vWorld, vShadow), base.a);
 }
 )";
 
@@ -104,66 +84,6 @@ gpu::PipelineDesc ModelPipeline(gpu::Shader shader, bool shadow) {
     return p;
 }
 
-// A primitive's vertices as uploaded; a primitive without normals is split into
-// faces of their own, each with its face's normal.
-void BuildVertices(const anim::MeshPrimitive& prim, bool rigid, std::vector<float>& out,
-                   std::vector<uint32_t>& indices) {
-    const bool flat = prim.normals.size() != prim.positions.size();
-    std::vector<uint32_t> order;
-    if (flat) {
-        order = prim.indices;
-        indices.resize(order.size());
-        for (uint32_t i = 0; i < indices.size(); ++i) indices[i] = i;
-    } else {
-        order.resize(prim.positions.size());
-        for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-        indices = prim.indices;
-    }
-    out.clear();
-    out.reserve(order.size() * kVertexFloats);
-    for (size_t k = 0; k < order.size(); ++k) {
-        const uint32_t v = order[k];
-        const Vec3 p = prim.positions[v];
-        Vec3 n{0, 1, 0};
-        if (!flat) {
-            n = prim.normals[v];
-        } else {
-            const size_t face = k / 3 * 3;
-            if (face + 2 < order.size()) {
-                const Vec3 a = prim.positions[order[face]], b = prim.positions[order[face + 1]],
-                           c = prim.positions[order[face + 2]];
-                const Vec3 f = Cross(b - a, c - a);
-                const float len = Length(f);
-                if (len > 1e-12f) n = f * (1.0f / len);
-            }
-        }
-        const Color c = v < prim.colors.size() ? prim.colors[v] : Color{};
-        const Vec2 uv = v < prim.uvs.size() ? prim.uvs[v] : Vec2{};
-        const float vertex[kVertexFloats - 8] = {p.x, p.y, p.z, n.x, n.y, n.z, c.r, c.g, c.b, c.a, uv.x, uv.y};
-        out.insert(out.end(), vertex, vertex + kVertexFloats - 8);
-        if (rigid || v >= prim.joints.size() || v >= prim.weights.size()) {
-            const float one[8] = {0, 0, 0, 0, 1, 0, 0, 0};
-            out.insert(out.end(), one, one + 8);
-        } else {
-            for (uint16_t j : prim.joints[v]) out.push_back(static_cast<float>(j));
-            for (float w : prim.weights[v]) out.push_back(w);
-        }
-    }
-}
-
-// A sphere round the points (the centre of their box).
-void Bound(const std::vector<Vec3>& points, Vec3& centre, float& radius) {
-    if (points.empty()) return;
-    Vec3 lo = points[0], hi = points[0];
-    for (const Vec3& p : points) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-    }
-    centre = (lo + hi) * 0.5f;
-    radius = 0;
-    for (const Vec3& p : points) radius = std::max(radius, Length(p - centre));
-}
-
 float LargestScale(const float* m) {
     const auto column = [m](int c) { return std::sqrt(m[c * 4] * m[c * 4] + m[c * 4 + 1] * m[c * 4 + 1] + m[c * 4 + 2] * m[c * 4 + 2]); };
     return std::max({column(0), column(1), column(2)});
@@ -178,7 +98,7 @@ Vec3 Transform(const float* m, Vec3 p) {
 
 ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(device) {
     litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kWorldPlacement + kLitVertex,
-                                     std::string(kWorldLighting) + kLitFragment,
+                                     std::string(kWorldLighting) + kModelLitFragment,
                                      {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour",
                                       "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera"},
                                      {"uShadowMap", "uBase"}},
@@ -202,10 +122,13 @@ ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(devi
     gpu::ImageDesc w;
     w.data = white;
     white_ = device_.MakeImage(w);
+    batches_ = std::make_unique<StillBatches>(device_, error);
+    if (!error.empty()) return;
     error.clear();
 }
 
 ModelDrawer::~ModelDrawer() {
+    batches_.reset();
     for (auto& [model, gpu] : models_) Release(gpu);
     device_.Destroy(white_);
     device_.Destroy(litShader_);
@@ -230,6 +153,7 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
     }
     GpuModel& gpu = models_[model.get()];
     gpu.source = model;
+    gpu.generation = ++uploads_;
 
     // Each image decoded once; one that cannot be is drawn white.
     std::vector<gpu::Image> images;
@@ -260,7 +184,7 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
     gpu.meshes.resize(model->meshes.size());
     for (size_t m = 0; m < model->meshes.size(); ++m) {
         for (const anim::MeshPrimitive& prim : model->meshes[m].primitives) {
-            BuildVertices(prim, !skinned[m], vertices, indices);
+            BuildModelVertices(prim, !skinned[m], vertices, indices);
             const size_t count = vertices.size() / kVertexFloats;
             if (count == 0 || indices.empty()) continue;
             if (count > 65536) {
@@ -268,7 +192,8 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
                 continue;
             }
             shortIndices.assign(indices.begin(), indices.end());
-            GpuPrimitive g;
+            UploadedPrimitive g;
+            g.source = &prim;
             g.vertices = device_.MakeBuffer({gpu::BufferKind::Vertex, vertices.data(), vertices.size() * 4, false});
             g.indices = device_.MakeBuffer({gpu::BufferKind::Index, shortIndices.data(), shortIndices.size() * 2, false});
             gpu.buffers.push_back(g.vertices);
@@ -284,7 +209,7 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
                 if (mat.baseColorTexture >= 0 && static_cast<size_t>(mat.baseColorTexture) < images.size())
                     g.texture = images[static_cast<size_t>(mat.baseColorTexture)];
             }
-            Bound(prim.positions, g.centre, g.radius);
+            BoundingSphere(prim.positions, g.centre, g.radius);
             gpu.meshes[m].primitives.push_back(g);
         }
     }
@@ -297,6 +222,9 @@ void ModelDrawer::Begin(const CameraView& view, const ShadowBox& shadowBox) {
     matrices_.clear();
     items_.clear();
     shadowItems_.clear();
+    pieces_.clear();
+    offers_.clear();
+    settled_ = false;
     drawn_ = triangles_ = 0;
     // Models no object shows any more give back their GPU memory.
     for (auto it = models_.begin(); it != models_.end();) {
@@ -316,6 +244,24 @@ bool ModelDrawer::Add(ModelRenderer& renderer, const Placement& placement) {
     const GpuModel* gpu = Upload(model);
     const std::span<const anim::Mat4> joints = renderer.ModelMatrices();
     const anim::Mat4 place = anim::Mat4::FromTRS(placement.position, placement.rotation, placement.scale);
+    const auto shown = [&](const anim::MeshInstance& in) {
+        return renderer.Shows(in.joint) && in.mesh >= 0 && static_cast<size_t>(in.mesh) < gpu->meshes.size() &&
+               !gpu->meshes[static_cast<size_t>(in.mesh)].primitives.empty();
+    };
+    const bool rigid = std::none_of(model->instances.begin(), model->instances.end(),
+                                    [&](const anim::MeshInstance& in) { return in.skin >= 0 && shown(in); });
+    if (rigid) {
+        // Its pieces wait for Settle, which knows whether a batch draws them.
+        const auto first = static_cast<uint32_t>(pieces_.size());
+        for (const anim::MeshInstance& in : model->instances) {
+            if (!shown(in) || static_cast<size_t>(in.joint) >= joints.size()) continue;
+            const anim::Mat4 world = place * joints[static_cast<size_t>(in.joint)];
+            for (const UploadedPrimitive& prim : gpu->meshes[static_cast<size_t>(in.mesh)].primitives)
+                pieces_.push_back({&prim, world});
+        }
+        offers_.push_back({&renderer, gpu->generation, first, static_cast<uint32_t>(pieces_.size()) - first});
+        return true;
+    }
     const auto push = [this](const anim::Mat4& m) {
         matrices_.insert(matrices_.end(), m.m.begin(), m.m.end());
         return static_cast<uint32_t>(matrices_.size() / 16 - 1);
@@ -323,47 +269,57 @@ bool ModelDrawer::Add(ModelRenderer& renderer, const Placement& placement) {
     const uint32_t placeIndex = push(place);
     const float scale = LargestScale(place.m.data());
     for (const anim::MeshInstance& in : model->instances) {
-        if (!renderer.Shows(in.joint) || in.mesh < 0 || static_cast<size_t>(in.mesh) >= gpu->meshes.size()) continue;
+        if (!shown(in)) continue;
         const GpuMesh& mesh = gpu->meshes[static_cast<size_t>(in.mesh)];
-        if (mesh.primitives.empty()) continue;
         uint32_t first = 0, count = 1;
-        Vec3 centre;
-        float grow = 1;
         if (in.skin >= 0) {
             renderer.SkinMatrices(in.skin, skin_);
             if (skin_.empty() || skin_.size() > static_cast<size_t>(kMaxSkinJoints)) continue;
             first = static_cast<uint32_t>(matrices_.size() / 16);
             for (const anim::Mat4& s : skin_) push(place * s);
             count = static_cast<uint32_t>(skin_.size());
-            // A posed skin strays from its bind pose; its sphere is kept generous.
-            grow = 1.5f;
         } else {
             if (static_cast<size_t>(in.joint) >= joints.size()) continue;
             first = push(place * joints[static_cast<size_t>(in.joint)]);
         }
         const float* m = &matrices_[first * 16];
-        const float k = in.skin >= 0 ? scale * grow : LargestScale(m);
-        for (const GpuPrimitive& prim : mesh.primitives) {
-            centre = Transform(in.skin >= 0 ? place.m.data() : m, prim.centre);
-            const float radius = prim.radius * k;
-            const bool seeThrough = prim.baseColour[3] < 1;
-            const Item item{&prim, first, count, placeIndex, seeThrough};
-            if (view_.SeesSphere(view_.ToView(centre), radius)) items_.push_back(item);
-            if (seeThrough) continue;
-            const Vec3 s = shadowBox_.toSunFrame.Rotate(centre) - shadowBox_.centre;
-            if (std::fabs(s.x) - radius > shadowBox_.radius || std::fabs(s.y) - radius > shadowBox_.radius ||
-                s.z - radius > shadowBox_.radius || s.z + radius < -shadowBox_.depth)
-                continue;
-            shadowItems_.push_back(item);
-        }
+        // A posed skin strays from its bind pose; its sphere is kept generous.
+        const float k = in.skin >= 0 ? scale * 1.5f : LargestScale(m);
+        for (const UploadedPrimitive& prim : mesh.primitives)
+            AddItem(prim, first, count, placeIndex, Transform(in.skin >= 0 ? place.m.data() : m, prim.centre),
+                    prim.radius * k);
     }
     return true;
+}
+
+void ModelDrawer::AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement,
+                          Vec3 centre, float radius) {
+    const Item item{&prim, first, count, placement, prim.seeThrough()};
+    if (view_.SeesSphere(view_.ToView(centre), radius)) items_.push_back(item);
+    if (!item.seeThrough && shadowBox_.Holds(centre, radius)) shadowItems_.push_back(item);
+}
+
+void ModelDrawer::Settle() {
+    if (settled_) return;
+    settled_ = true;
+    batches_->Settle(offers_, pieces_);
+    for (const StillBatches::Offer& offer : offers_) {
+        for (uint32_t i = offer.firstPiece; i < offer.firstPiece + offer.pieceCount; ++i) {
+            const StillBatches::Piece& piece = pieces_[i];
+            const UploadedPrimitive& prim = *piece.primitive;
+            if (offer.batched && !prim.seeThrough()) continue;
+            const auto index = static_cast<uint32_t>(matrices_.size() / 16);
+            matrices_.insert(matrices_.end(), piece.world.m.begin(), piece.world.m.end());
+            AddItem(prim, index, 1, index, Transform(piece.world.m.data(), prim.centre),
+                    prim.radius * LargestScale(piece.world.m.data()));
+        }
+    }
 }
 
 void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough) {
     for (const Item& it : items) {
         if (it.seeThrough != seeThrough) continue;
-        const GpuPrimitive& p = *it.primitive;
+        const UploadedPrimitive& p = *it.primitive;
         device_.SetUniformMatrices(uJoints, &matrices_[it.firstMatrix * 16], static_cast<int>(it.matrixCount));
         device_.SetUniform(uPlacement, &matrices_[it.placement * 16], 16);
         gpu::Bindings b;
@@ -384,6 +340,8 @@ void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool se
 }
 
 void ModelDrawer::DrawShadows(const Mat4& shadowMatrix) {
+    Settle();
+    batches_->DrawShadows(shadowBox_, shadowMatrix);
     if (shadowItems_.empty()) return;
     device_.ApplyPipeline(shadowPipe_);
     device_.SetUniform(sViewProj, shadowMatrix.data(), 16);
@@ -391,6 +349,8 @@ void ModelDrawer::DrawShadows(const Mat4& shadowMatrix) {
 }
 
 void ModelDrawer::Draw(const WorldLight& light) {
+    Settle();
+    batches_->Draw(view_, light);
     if (items_.empty()) return;
     shadowMap_ = light.shadowMap;
     for (const bool seeThrough : {false, true}) {

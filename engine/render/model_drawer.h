@@ -7,6 +7,7 @@
 // wholly outside the view (or the sun's shadow box) are left out.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@
 #include "engine/render/camera_view.h"
 #include "engine/render/gpu/device.h"
 #include "engine/render/mat4.h"
+#include "engine/render/model_primitive.h"
+#include "engine/render/still_batches.h"
 
 namespace engine {
 class ModelRenderer;
@@ -43,6 +46,12 @@ struct ShadowBox {
     Quat toSunFrame;
     Vec3 centre;
     float radius = 0, depth = 0;
+    // Whether a sphere (world centre) lies at least partly in the box.
+    bool Holds(Vec3 worldCentre, float sphereRadius) const {
+        const Vec3 s = toSunFrame.Rotate(worldCentre) - centre;
+        return std::fabs(s.x) - sphereRadius <= radius && std::fabs(s.y) - sphereRadius <= radius &&
+               s.z - sphereRadius <= radius && s.z + sphereRadius >= -depth;
+    }
 };
 
 class ModelDrawer {
@@ -60,30 +69,25 @@ public:
     // Into the main pass.
     void Draw(const WorldLight& light);
 
-    int primitivesDrawn() const { return drawn_; }
-    int triangles() const { return triangles_; }
+    // Primitives drawn in the main pass, baked ones included.
+    int primitivesDrawn() const { return drawn_ + batches_->piecesDrawn(); }
+    int triangles() const { return triangles_ + batches_->triangles(); }
     int modelsUploaded() const { return static_cast<int>(models_.size()); }
+    const StillBatches& stillBatches() const { return *batches_; }
 
 private:
-    struct GpuPrimitive {
-        gpu::Buffer vertices, indices;
-        int indexCount = 0;
-        gpu::Image texture;  // the material's base colour texture, or the white one
-        float baseColour[4]{1, 1, 1, 1};
-        Vec3 centre;         // bounding sphere in the space its matrices map from
-        float radius = 0;
-    };
     struct GpuMesh {
-        std::vector<GpuPrimitive> primitives;
+        std::vector<UploadedPrimitive> primitives;
     };
     struct GpuModel {
         std::weak_ptr<const anim::Model> source;
+        uint64_t generation = 0;  // which upload: a model uploaded again is another
         std::vector<GpuMesh> meshes;
         std::vector<gpu::Buffer> buffers;
         std::vector<gpu::Image> images;
     };
     struct Item {
-        const GpuPrimitive* primitive;
+        const UploadedPrimitive* primitive;
         uint32_t firstMatrix;  // into matrices_
         uint32_t matrixCount;
         uint32_t placement;    // into matrices_: the object's own matrix
@@ -92,6 +96,10 @@ private:
 
     const GpuModel* Upload(const std::shared_ptr<const anim::Model>& model);
     void Release(GpuModel& gpu);
+    // The rigid objects' pieces that no batch draws become items (once a frame, after every Add).
+    void Settle();
+    void AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement, Vec3 centre,
+                 float radius);
     void DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough);
 
     gpu::Device& device_;
@@ -100,12 +108,17 @@ private:
     gpu::Image white_;
     gpu::Image shadowMap_;  // this frame's
     std::map<const anim::Model*, GpuModel> models_;
+    uint64_t uploads_ = 0;
+    std::unique_ptr<StillBatches> batches_;
 
     CameraView view_;
     ShadowBox shadowBox_;
     std::vector<float> matrices_;  // 16 floats each
     std::vector<Item> items_, shadowItems_;
     std::vector<anim::Mat4> skin_;
+    std::vector<StillBatches::Piece> pieces_;  // this frame's rigid objects'
+    std::vector<StillBatches::Offer> offers_;
+    bool settled_ = false;
     int drawn_ = 0, triangles_ = 0;
 };
 

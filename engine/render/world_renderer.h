@@ -69,6 +69,7 @@ public:
     void PlacedTriangles(std::vector<float>& out) const;
 
     int shapesDrawn() const { return drawn_ + (models_ ? models_->primitivesDrawn() : 0); }
+    int stillShapesDrawn() const { return models_ ? models_->stillBatches().piecesDrawn() : 0; }
     const Mat4& viewProjection() const { return viewProj_; }
     int triangles() const { return triangles_ + (models_ ? models_->triangles() : 0); }
     MeshLibrary& meshes() { return meshes_; }

@@ -304,6 +304,27 @@ try {
   check((await command(page, 'object Canvas/DailyReward')).value.active === false, 'a finger\'s tap presses the Close button');
   await page.close();
 
+  // A level's world (instanced shapes, models, shadows) as the native build draws
+  // it, with storage of its own on both sides.
+  {
+    const context = await browser.createBrowserContext();
+    const world = await context.newPage();
+    await world.setViewport({width: 1280, height: 720, deviceScaleFactor: 1});
+    world.setDefaultTimeout(kCommandMs);
+    await world.goto(driverUrl, {waitUntil: 'load'});
+    await world.waitForFunction(() => window.cradle && window.cradle.started, {timeout: kStartMs});
+    await command(world, 'load GamePlay');
+    await command(world, 'frames 60');
+    const levelShot = path.join(work, 'level.png'), levelScript = path.join(work, 'level.script');
+    fs.writeFileSync(levelScript, `load GamePlay\nframes 60\nscreenshot ${levelShot}\n`);
+    execFileSync(nativeCradle, ['run', '--config', cfgFile, '--script', levelScript], {stdio: ['ignore', 'ignore', 'ignore']});
+    const levelDiff = await compareWithPng(world, levelShot);
+    console.log(`level canvas against the native screenshot: ${JSON.stringify(levelDiff)}`);
+    check(!levelDiff.size && levelDiff.mean < 4 && levelDiff.off < 0.02,
+          'the level\'s world matches the native off-screen screenshot of the same frame');
+    await context.close();
+  }
+
   // A browser without WebGL 2 is told so on screen, in one sentence.
   page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {

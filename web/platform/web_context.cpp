@@ -7,6 +7,10 @@
 #include "engine/render/gpu/context.h"
 #include "engine/render/screenshot.h"
 
+// cpu_instancing.js: on a CPU rasteriser, instanced draws become plain draws of
+// the same triangles (1: installed, 0: a GPU draws them as they are).
+extern "C" int cradle_expand_cpu_instances(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle);
+
 namespace engine::render::gpu {
 
 namespace {
@@ -48,6 +52,10 @@ std::shared_ptr<Context> OpenPageContext(const char* canvasSelector, std::string
     }
     gPage = std::make_shared<WebGlContext>(handle);
     gPage->MakeCurrent();
+    // The renderer beneath the browser's WebGL, so that a CPU rasteriser
+    // (SwiftShader) is known and drawn for as one.
+    emscripten_webgl_enable_extension(handle, "WEBGL_debug_renderer_info");
+    cradle_expand_cpu_instances(handle);
     return gPage;
 }
 

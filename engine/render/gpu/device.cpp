@@ -63,6 +63,12 @@ Device::Device(bool es) : es_(es) {
     glGetIntegerv(GL_MAX_SAMPLES, &samples);
     maxSamples_ = std::max(1, static_cast<int>(samples));
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+#ifdef __EMSCRIPTEN__
+    // A browser names itself as the renderer; the one beneath it, where the page
+    // may know it, tells whether the pixels are drawn on the CPU.
+    constexpr GLenum kUnmaskedRenderer = 0x9246;
+    if (const auto* beneath = reinterpret_cast<const char*>(glGetString(kUnmaskedRenderer))) renderer = beneath;
+#endif
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     description_ = std::string(renderer ? renderer : "unknown renderer") + ", " + (version ? version : "unknown version");
     const std::string name = renderer ? renderer : "";

@@ -125,6 +125,15 @@ const std::vector<BrokenCase>& BrokenCases() {
           "structure.json: Root: components: expected a list of components, got {\"type\":\"LoaderTarget\"}",
           "structure.json: Root: children[0]: expected an object, got 5",
           "structure.json: Root: children[1]: name must not be empty"}},
+        // Faults of field values follow those of the objects, whichever object
+        // comes first, template instances included.
+        {"fields_after_objects",
+         {"fields_after_objects.json: Last: active: expected bool, got \"yes\"",
+          "fields_after_objects.json: Last: children[0]: expected an object, got 5",
+          "fields_after_objects.json: First: LoaderProbe.speed: expected float, got \"fast\"",
+          "fields_after_objects.json: Probe0: LoaderProbe.count: expected int, got \"many\"",
+          "fields_after_objects.json: Probe1: LoaderProbe.count: expected int, got \"many\"",
+          "fields_after_objects.json: Last: LoaderProbe.cuont: unknown field"}},
         {"data_rules",
          {"data_rules.json: Rules: LoaderRule.levels: expected 3 entries, got 2",
           "data_rules.json: Rules: LoaderRule: needs a LoaderTarget on its object"}},

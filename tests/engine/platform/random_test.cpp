@@ -9,7 +9,8 @@ namespace engine {
 namespace {
 
 // A mixed sequence of every kind of draw, so any change in one mapping shows.
-std::vector<double> Draws(Random& r) {
+template <class R>
+std::vector<double> Draws(R& r) {
     std::vector<double> out;
     for (int i = 0; i < 300; ++i) {
         out.push_back(r.Range(0, 10));
@@ -20,17 +21,23 @@ std::vector<double> Draws(Random& r) {
     return out;
 }
 
-TEST(RandomTest, TheSameSeedGivesTheSameSequence) {
-    Random a(42), b(42);
+// What every generator promises, whatever its source of raw draws.
+template <class R>
+class AnyRandomTest : public ::testing::Test {};
+using Generators = ::testing::Types<Random, SmallRandom>;
+TYPED_TEST_SUITE(AnyRandomTest, Generators);
+
+TYPED_TEST(AnyRandomTest, TheSameSeedGivesTheSameSequence) {
+    TypeParam a(42), b(42);
     EXPECT_EQ(Draws(a), Draws(b));
-    Random c(7);
+    TypeParam c(7);
     c.Seed(42);
-    Random d(42);
+    TypeParam d(42);
     EXPECT_EQ(Draws(c), Draws(d));
 }
 
-TEST(RandomTest, OtherSeedsGiveOtherSequences) {
-    Random a(1), b(2), high(1 + (uint64_t{1} << 32));
+TYPED_TEST(AnyRandomTest, OtherSeedsGiveOtherSequences) {
+    TypeParam a(1), b(2), high(1 + (uint64_t{1} << 32));
     auto first = Draws(a);
     EXPECT_NE(first, Draws(b));
     EXPECT_NE(first, Draws(high));  // the high half of the seed counts too
@@ -55,6 +62,16 @@ TEST(RandomTest, DrawsFollowTheDocumentedMapping) {
     }
 }
 
+// The small source is the published PCG32: its reference seeding gives the
+// reference program's first outputs.
+TEST(RandomTest, SmallSourceIsTheReferencePcg32) {
+    Pcg32Source source;
+    source.Seed(42, 54);
+    std::vector<uint32_t> got;
+    for (int i = 0; i < 6; ++i) got.push_back(source.Next());
+    EXPECT_EQ(got, (std::vector<uint32_t>{0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e}));
+}
+
 // Pinned results: a scripted run with a seed replays exactly only while these hold.
 TEST(RandomTest, SeededSequenceIsStable) {
     Random r(1);
@@ -63,8 +80,8 @@ TEST(RandomTest, SeededSequenceIsStable) {
     EXPECT_EQ(got, (std::vector<int>{434, 665, 595, 724, 642, 462, 788, 731}));
 }
 
-TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValue) {
-    Random r(3);
+TYPED_TEST(AnyRandomTest, IntRangeStaysInsideAndReachesEveryValue) {
+    TypeParam r(3);
     std::vector<int> counts(6);
     for (int i = 0; i < 6000; ++i) {
         int v = r.Range(-3, 3);
@@ -78,8 +95,8 @@ TEST(RandomTest, IntRangeStaysInsideAndReachesEveryValue) {
     }
 }
 
-TEST(RandomTest, IntRangeEdges) {
-    Random r(5);
+TYPED_TEST(AnyRandomTest, IntRangeEdges) {
+    TypeParam r(5);
     EXPECT_EQ(r.Range(4, 4), 4);
     EXPECT_EQ(r.Range(4, 2), 4);
     EXPECT_EQ(r.Range(7, 8), 7);
@@ -93,8 +110,8 @@ TEST(RandomTest, IntRangeEdges) {
     EXPECT_TRUE(negative && positive);
 }
 
-TEST(RandomTest, FloatRangeAndValueStayInside) {
-    Random r(11);
+TYPED_TEST(AnyRandomTest, FloatRangeAndValueStayInside) {
+    TypeParam r(11);
     float lo = 1, hi = 0;
     for (int i = 0; i < 20000; ++i) {
         float v = r.Value();

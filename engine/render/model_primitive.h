@@ -1,0 +1,42 @@
+// A model's primitives as the renderer keeps them: the vertices it builds from a
+// primitive's data, the GPU copy shared by every object that shows the model, and
+// the fragment shading every lit model program shares (ModelDrawer's, placed by
+// joint matrices, and StillBatches', baked in world space).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/anim/model.h"
+#include "engine/render/gpu/device.h"
+
+namespace engine::render {
+
+// A built vertex: position, normal, colour, texture coordinates, four joints, four weights.
+inline constexpr int kModelVertexFloats = 3 + 3 + 4 + 2 + 4 + 4;
+
+// A primitive's vertices; one without normals is split into faces of their own,
+// each with its face's normal. `rigid`: every vertex on joint 0 with weight 1.
+void BuildModelVertices(const anim::MeshPrimitive& prim, bool rigid, std::vector<float>& out,
+                        std::vector<uint32_t>& indices);
+
+// A sphere round the points (the centre of their box).
+void BoundingSphere(const std::vector<Vec3>& points, Vec3& centre, float& radius);
+
+// One primitive of a model on the GPU.
+struct UploadedPrimitive {
+    const anim::MeshPrimitive* source = nullptr;  // its data, alive as long as the model
+    gpu::Buffer vertices, indices;
+    int indexCount = 0;
+    gpu::Image texture;  // the material's base colour texture, or the white one
+    float baseColour[4]{1, 1, 1, 1};
+    Vec3 centre;         // bounding sphere in the space its matrices map from
+    float radius = 0;
+    bool seeThrough() const { return baseColour[3] < 1; }
+};
+
+// The world's lighting on the texture's colour times the vertex's, a face seen
+// from behind lit as its front (models are drawn from both sides).
+extern const char* const kModelLitFragment;
+
+}  // namespace engine::render

@@ -1,0 +1,139 @@
+// Rigid models that hold still are drawn from baked batches, and a batch never
+// shows an object other than where it is now: one moved (by its own transform or
+// its parent's) is drawn at its new place in the very next frame, and one
+// deactivated, disabled or destroyed disappears in the next frame.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/anim/model_renderer.h"
+#include "engine/render/camera_view.h"
+#include "engine/render/frame_renderer.h"
+#include "engine/render/still_batches.h"
+#include "engine/ui/camera.h"
+#include "tests/engine/anim/glb_builder.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace {
+
+using render_test::Rgb;
+
+bool Reddish(Rgb c) { return c.r > 40 && c.r > 2 * c.g + 10 && c.r > 2 * c.b + 10; }
+
+// A red square one unit across in the XY plane, flat-shaded, no skin.
+std::vector<uint8_t> RedTile() {
+    anim_test::GlbBuilder g;
+    auto& d = g.doc;
+    d["bufferViews"] = engine::json::array();
+    d["accessors"] = engine::json::array();
+    const int pos = g.Floats({-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0}, "VEC3", 3);
+    d["accessors"][pos]["min"] = {-0.5f, -0.5f, 0};
+    d["accessors"][pos]["max"] = {0.5f, 0.5f, 0};
+    const int ix = g.Add(std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, "SCALAR", 5123, 6);
+    d["nodes"] = engine::json::array({{{"name", "tile"}, {"mesh", 0}}});
+    d["scenes"] = engine::json::array({{{"nodes", {0}}}});
+    d["materials"] = engine::json::array({{{"pbrMetallicRoughness", {{"baseColorFactor", {0.9, 0.1, 0.1, 1}}}}}});
+    d["meshes"] = engine::json::array(
+        {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}}}, {"indices", ix}, {"material", 0}}})}}});
+    return g.Bytes();
+}
+
+std::string Tile(const std::string& name, const std::string& position, const std::string& children = "") {
+    return R"({"name": ")" + name + R"(", "transform": {"position": )" + position +
+           R"(}, "components": [{"type": "ModelRenderer", "model": "tile.glb"}])" +
+           (children.empty() ? "" : R"(, "children": [)" + children + "]") + "}";
+}
+
+class StillBatchesTest : public render_test::RenderFixture {
+protected:
+    StillBatchesTest() {
+        modelsDir = (assets.path() / "models").string();
+        std::filesystem::create_directories(modelsDir);
+        const std::vector<uint8_t> bytes = RedTile();
+        std::ofstream(std::filesystem::path(modelsDir) / "tile.glb", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        // Four tiles in a row in front of the camera, in one cell; "Hinge" carries
+        // the fourth as a door carries its leaf.
+        Enter(R"([{"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]}, )" +
+              Tile("A", "[1, 0, 8]") + ", " + Tile("B", "[2.5, 0, 8]") + ", " + Tile("C", "[4, 0, 8]") + ", " +
+              R"({"name": "Hinge", "transform": {"position": [5.5, 0, 8]}, "children": [)" + Tile("Leaf", "[0, 0, 0]") +
+              "]}]");
+    }
+    bool RedAt(engine::Vec3 world) {
+        const engine::render::CameraView view(*engine::Camera::main());
+        const engine::Vec2 p = view.ToCanvas(view.ToView(world));
+        return Reddish(Pixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+    }
+    // Draws until the still tiles are baked; the frame's counts.
+    engine::render::FrameRenderer::Stats DrawUntilBaked() {
+        for (int i = 0; i <= engine::render::kStillFrames; ++i) Draw();
+        return frame->renderer()->stats();
+    }
+};
+
+TEST_F(StillBatchesTest, StillTilesAreBakedAndAMovedOneIsDrawnWhereItNowIsInTheNextFrame) {
+    Draw();
+    const int alone = frame->renderer()->stats().drawCalls;
+    EXPECT_EQ(frame->renderer()->stats().stillShapes, 0);
+    const auto baked = DrawUntilBaked();
+    EXPECT_EQ(baked.stillShapes, 4);
+    EXPECT_EQ(baked.shapes, 4);
+    EXPECT_LE(baked.drawCalls, alone - 6) << "four tiles in one call in each pass";
+    for (const char* tile : {"A", "B", "C", "Hinge/Leaf"}) EXPECT_TRUE(RedAt(Obj(tile).transform().position())) << tile;
+
+    // Moved by its own transform.
+    Obj("B").transform().localPosition = engine::Vec3{2.5f, 2, 8};
+    Draw();
+    EXPECT_TRUE(RedAt({2.5f, 2, 8})) << "at its new place";
+    EXPECT_FALSE(RedAt({2.5f, 0, 8})) << "not at its old one";
+    EXPECT_TRUE(RedAt({1, 0, 8}) && RedAt({4, 0, 8})) << "the rest of its cell still drawn";
+
+    // Turned by its parent, as a door opens: laid flat at the camera's height, edge-on, it covers nothing.
+    Obj("Hinge").transform().SetLocalEulerAngles({90, 0, 0});
+    Draw();
+    EXPECT_FALSE(RedAt({5.5f, 0.3f, 8}));
+
+    // Still again at the new places: baked there, drawn there.
+    const auto again = DrawUntilBaked();
+    EXPECT_EQ(again.stillShapes, 4);
+    EXPECT_TRUE(RedAt({2.5f, 2, 8}));
+    EXPECT_FALSE(RedAt({2.5f, 0, 8}));
+    EXPECT_FALSE(RedAt({5.5f, 0.3f, 8}));
+}
+
+TEST_F(StillBatchesTest, ABatchNeverShowsATileThatIsDeactivatedDisabledOrDestroyed) {
+    ASSERT_EQ(DrawUntilBaked().stillShapes, 4);
+
+    Obj("A").SetActive(false);
+    Draw();
+    EXPECT_FALSE(RedAt({1, 0, 8})) << "deactivated";
+    EXPECT_TRUE(RedAt({2.5f, 0, 8}) && RedAt({4, 0, 8}) && RedAt({5.5f, 0, 8}));
+
+    ASSERT_EQ(DrawUntilBaked().stillShapes, 3);
+    Comp<engine::ModelRenderer>("B").SetEnabled(false);
+    Draw();
+    EXPECT_FALSE(RedAt({2.5f, 0, 8})) << "its renderer disabled";
+    EXPECT_TRUE(RedAt({4, 0, 8}));
+
+    ASSERT_EQ(DrawUntilBaked().stillShapes, 2);
+    Obj("Hinge").SetActive(false);
+    Draw();
+    EXPECT_FALSE(RedAt({5.5f, 0, 8})) << "its parent deactivated";
+
+    ASSERT_EQ(DrawUntilBaked().stillShapes, 1);
+    engine::Destroy(&Obj("C"));
+    eng->Frame(kFrame);
+    Draw();
+    EXPECT_FALSE(RedAt({4, 0, 8})) << "destroyed";
+    EXPECT_EQ(frame->renderer()->stats().shapes, 0);
+
+    // Shown again: drawn at once, alone until it is baked again.
+    Obj("A").SetActive(true);
+    Draw();
+    EXPECT_TRUE(RedAt({1, 0, 8}));
+    EXPECT_EQ(frame->renderer()->stats().stillShapes, 0);
+}
+
+}  // namespace
