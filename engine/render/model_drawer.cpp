@@ -348,15 +348,12 @@ bool ModelDrawer::Add(ModelRenderer& renderer, const Placement& placement) {
             renderer.SkinMatrices(in.skin, skin_);
             if (skin_.empty() || skin_.size() > static_cast<size_t>(kMaxSkinJoints)) continue;
             if (jointImage_) {
-                row = rows_++;
-                if (jointRows_.size() < static_cast<size_t>(rows_) * kRowFloats)
-                    jointRows_.resize(static_cast<size_t>(rows_) * kRowFloats);
+                row = AddRow(place);
                 float* out = &jointRows_[static_cast<size_t>(row) * kRowFloats];
                 for (size_t j = 0; j < skin_.size(); ++j) {
                     const anim::Mat4 m = place * skin_[j];
                     std::memcpy(out + j * 16, m.m.data(), sizeof(float) * 16);
                 }
-                std::memcpy(out + kMaxSkinJoints * 16, place.m.data(), sizeof(float) * 16);
             } else {
                 first = static_cast<uint32_t>(matrices_.size() / 16);
                 for (const anim::Mat4& s : skin_) push(place * s);
@@ -393,13 +390,30 @@ void ModelDrawer::Settle() {
             const StillBatches::Piece& piece = pieces_[i];
             const UploadedPrimitive& prim = *piece.primitive;
             if (offer.batched && !prim.seeThrough()) continue;
+            const Vec3 centre = Transform(piece.world.m.data(), prim.centre);
+            const float radius = prim.radius * LargestScale(piece.world.m.data());
+            if (jointImage_) {
+                // Rigid vertices take joint 0: the pieces of one primitive (a car's wheels) share a call.
+                const int row = AddRow(piece.world);
+                std::memcpy(&jointRows_[static_cast<size_t>(row) * kRowFloats], piece.world.m.data(), sizeof(float) * 16);
+                AddItem(prim, 0, 1, 0, centre, radius, row);
+                continue;
+            }
             const auto index = static_cast<uint32_t>(matrices_.size() / 16);
             matrices_.insert(matrices_.end(), piece.world.m.begin(), piece.world.m.end());
-            AddItem(prim, index, 1, index, Transform(piece.world.m.data(), prim.centre),
-                    prim.radius * LargestScale(piece.world.m.data()), -1);
+            AddItem(prim, index, 1, index, centre, radius, -1);
         }
     }
     UploadInstances();
+}
+
+int ModelDrawer::AddRow(const anim::Mat4& placement) {
+    const int row = rows_++;
+    if (jointRows_.size() < static_cast<size_t>(rows_) * kRowFloats)
+        jointRows_.resize(static_cast<size_t>(rows_) * kRowFloats);
+    std::memcpy(&jointRows_[static_cast<size_t>(row) * kRowFloats + kMaxSkinJoints * 16], placement.m.data(),
+                sizeof(float) * 16);
+    return row;
 }
 
 void ModelDrawer::UploadInstances() {

@@ -108,6 +108,8 @@ private:
     void Settle();
     void AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement, Vec3 centre,
                  float radius, int row);
+    // A new row of the joint image with the object's placement; its joints are the caller's to write.
+    int AddRow(const anim::Mat4& placement);
     // The joint image's rows and each instanced call's rows, sorted by primitive.
     void UploadInstances();
     void SetLight(const WorldLight& light);
@@ -117,7 +119,7 @@ private:
 
     gpu::Device& device_;
     Programs single_;     // joints from uniforms, one object a call
-    Programs instanced_;  // joints from the joint image, one primitive's objects a call
+    Programs instanced_;  // joints from the joint image, one primitive's objects (or pieces) a call
     gpu::Image white_;
     gpu::Image jointImage_;  // none: float images are missing, every call takes uniforms
     int jointImageRows_ = 0;
