@@ -2,7 +2,8 @@
 // animator state (the mother rocks, feeds, waters; the baby sleeps, giggles)
 // and runs `onStart` (props move); after `seconds` of scaled time the actor
 // returns to `endState` and `onEnd` runs (the next marker opens, the level
-// completes). A pose already running is not restarted. While it runs, the
+// completes). A pose already running is not restarted. As it begins the actor
+// turns to `face` (the high chair she feeds at, the tub); while it runs, the
 // actor's PlayerWalker (the mother's) holds her where she stands, so she cannot
 // walk off in the middle of feeding or rocking.
 #pragma once
@@ -23,6 +24,7 @@ class TaskPose : public engine::Component {
     CRADLE_COMPONENT(TaskPose)
 public:
     engine::Ref<engine::Animator> actor;  // who is posed
+    engine::Ref<engine::GameObject> face;  // what the actor turns to as the step begins; empty: she stays turned as she is
     std::string state;                    // the animator state held during the step
     float seconds = 2;                    // scaled seconds the step lasts
     std::string endState = "Idle";        // played when the step ends; empty: left as it is
@@ -39,6 +41,8 @@ private:
     // The step is over: the actor may walk again.
     void End();
     void HoldActor(bool on) const;
+    // Turns the actor about the vertical towards `face`.
+    void FaceTheTask() const;
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ namespace engine::render {
 namespace {
 
 constexpr int kVertexFloats = kModelVertexFloats;
-enum { kPosition = 0, kNormal = 1, kColour = 2, kUv = 3, kJoints = 4, kWeights = 5 };
+enum { kPosition = 0, kNormal = 1, kColour = 2, kUv = 3, kJoints = 4, kWeights = 5, kRow = 6 };
 
 // Skinning shared by both programs: the weighted joint matrices (a vertex without
 // weights stays where the object places it).
@@ -33,6 +33,33 @@ mat4 SkinMatrix() {
            aWeights.w * uJoints[j.w];
 }
 )";
+
+// Skinning from the joint image instead: each instance's row holds its joint
+// matrices (four texels each) and, after the last joint's, its placement.
+const char* const kInstancedSkinning = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in float aRow;
+uniform highp sampler2D uJointImage;
+mat4 JointMatrix(int j) {
+    ivec2 t = ivec2(j * 4, int(aRow + 0.5));
+    return mat4(texelFetch(uJointImage, t, 0), texelFetch(uJointImage, t + ivec2(1, 0), 0),
+                texelFetch(uJointImage, t + ivec2(2, 0), 0), texelFetch(uJointImage, t + ivec2(3, 0), 0));
+}
+mat4 SkinMatrix() {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    if (total <= 0.0) return JointMatrix(32);
+    ivec4 j = ivec4(aJoints + 0.5);
+    return aWeights.x * JointMatrix(j.x) + aWeights.y * JointMatrix(j.y) + aWeights.z * JointMatrix(j.z) +
+           aWeights.w * JointMatrix(j.w);
+}
+)";
+static_assert(kMaxSkinJoints == 32, "the skinning programs hold 32 joints");
+
+// A row of the joint image: the joints' matrices, then the placement.
+constexpr int kRowTexels = (kMaxSkinJoints + 1) * 4;
+constexpr int kRowFloats = kRowTexels * 4;
 
 const char* const kLitVertex = R"(
 layout(location = 1) in vec3 aNormal;
@@ -65,17 +92,22 @@ void main() {}
 // The shadow program's uniforms start as the lit one's: joints, then placement.
 enum ShadowUniform { sViewProj = 2 };
 
-gpu::PipelineDesc ModelPipeline(gpu::Shader shader, bool shadow) {
+gpu::PipelineDesc ModelPipeline(gpu::Shader shader, bool shadow, bool instanced) {
     gpu::PipelineDesc p;
     p.shader = shader;
     p.attrs = {{kPosition, gpu::AttrFormat::Float3, 0, 0}, {kJoints, gpu::AttrFormat::Float4, 48, 0},
                {kWeights, gpu::AttrFormat::Float4, 64, 0}};
+    if (instanced) {
+        p.attrs.push_back({kRow, gpu::AttrFormat::Float1, 0, 1});
+        p.strides[1] = 4;
+        p.perInstance[1] = true;
+    }
     if (!shadow) {
         p.attrs.push_back({kNormal, gpu::AttrFormat::Float3, 12, 0});
         p.attrs.push_back({kColour, gpu::AttrFormat::Float4, 24, 0});
         p.attrs.push_back({kUv, gpu::AttrFormat::Float2, 40, 0});
     }
-    p.strides = {kVertexFloats * 4, 0};
+    p.strides[0] = kVertexFloats * 4;
     p.indexed = true;
     p.depthTest = true;
     p.depthWrite = true;
@@ -96,43 +128,79 @@ Vec3 Transform(const float* m, Vec3 p) {
 
 }  // namespace
 
-ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(device) {
-    litShader_ = device_.MakeShader({"model", std::string(kSkinning) + kWorldPlacement + kLitVertex,
-                                     std::string(kWorldLighting) + kModelLitFragment,
-                                     {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour",
-                                      "uToSun", "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera"},
-                                     {"uShadowMap", "uBase"}},
-                                    error);
-    if (!litShader_) return;
-    shadowShader_ = device_.MakeShader(
-        {"model shadow", std::string(kSkinning) + kShadowVertex, kShadowFragment, {"uJoints", "uPlacement", "uViewProj"}, {}},
-        error);
-    if (!shadowShader_) return;
-    gpu::PipelineDesc p = ModelPipeline(litShader_, false);
-    opaque_ = device_.MakePipeline(p);
-    p.depthWrite = false;
-    p.blend = gpu::Blend::Alpha;
-    seeThrough_ = device_.MakePipeline(p);
-    gpu::PipelineDesc s = ModelPipeline(shadowShader_, true);
+bool ModelDrawer::MakePrograms(Programs& p, const char* skinning, const char* name, std::string& error) {
+    const bool instanced = skinning == kInstancedSkinning;
+    std::vector<std::string> samplers = {"uShadowMap", "uBase"};
+    if (instanced) samplers.push_back("uJointImage");
+    p.lit = device_.MakeShader({name, std::string(skinning) + kWorldPlacement + kLitVertex,
+                                std::string(kWorldLighting) + kModelLitFragment,
+                                {"uJoints", "uPlacement", "uViewProj", "uShadow", "uShadowOffset", "uBaseColour", "uToSun",
+                                 "uSunColour", "uSky", "uGround", "uFog", "uFogColour", "uCamera"},
+                                samplers},
+                               error);
+    if (!p.lit) return false;
+    p.shadow = device_.MakeShader({std::string(name) + " shadow", std::string(skinning) + kShadowVertex, kShadowFragment,
+                                   {"uJoints", "uPlacement", "uViewProj"},
+                                   instanced ? std::vector<std::string>{"uJointImage"} : std::vector<std::string>{}},
+                                  error);
+    if (!p.shadow) return false;
+    gpu::PipelineDesc d = ModelPipeline(p.lit, false, instanced);
+    p.opaque = device_.MakePipeline(d);
+    d.depthWrite = false;
+    d.blend = gpu::Blend::Alpha;
+    p.seeThrough = device_.MakePipeline(d);
+    gpu::PipelineDesc s = ModelPipeline(p.shadow, true, instanced);
     s.colourWrite = false;
     s.depthBiasSlope = 2.0f;
     s.depthBias = 2.0f;
-    shadowPipe_ = device_.MakePipeline(s);
+    p.shadowPipe = device_.MakePipeline(s);
+    return true;
+}
+
+ModelDrawer::ModelDrawer(gpu::Device& device, std::string& error) : device_(device) {
+    if (!MakePrograms(single_, kSkinning, "model", error)) return;
     const uint8_t white[4] = {255, 255, 255, 255};
     gpu::ImageDesc w;
     w.data = white;
     white_ = device_.MakeImage(w);
+    // Skinned objects of one model go in one instanced call where the joints fit in a float image.
+    if (MakeJointImage(64)) {
+        if (MakePrograms(instanced_, kInstancedSkinning, "instanced model", error)) {
+            rowBuffer_ = device_.MakeBuffer({gpu::BufferKind::Vertex, nullptr, 256 * sizeof(float), true});
+        } else {
+            device_.Destroy(jointImage_);
+            jointImage_ = {};
+        }
+    }
     batches_ = std::make_unique<StillBatches>(device_, error);
     if (!error.empty()) return;
     error.clear();
+}
+
+bool ModelDrawer::MakeJointImage(int rows) {
+    gpu::ImageDesc d;
+    d.width = kRowTexels;
+    d.height = rows;
+    d.format = gpu::PixelFormat::Rgba32F;
+    d.linear = false;
+    const gpu::Image image = device_.MakeImage(d);
+    if (!image) return false;
+    device_.Destroy(jointImage_);
+    jointImage_ = image;
+    jointImageRows_ = rows;
+    return true;
 }
 
 ModelDrawer::~ModelDrawer() {
     batches_.reset();
     for (auto& [model, gpu] : models_) Release(gpu);
     device_.Destroy(white_);
-    device_.Destroy(litShader_);
-    device_.Destroy(shadowShader_);
+    device_.Destroy(jointImage_);
+    device_.Destroy(rowBuffer_);
+    for (Programs* p : {&single_, &instanced_}) {
+        device_.Destroy(p->lit);
+        device_.Destroy(p->shadow);
+    }
 }
 
 void ModelDrawer::Release(GpuModel& gpu) {
@@ -224,6 +292,9 @@ void ModelDrawer::Begin(const CameraView& view, const ShadowBox& shadowBox) {
     shadowItems_.clear();
     pieces_.clear();
     offers_.clear();
+    instancedItems_.clear();
+    instancedShadowItems_.clear();
+    rows_ = 0;
     settled_ = false;
     drawn_ = triangles_ = 0;
     // Models no object shows any more give back their GPU memory.
@@ -272,31 +343,42 @@ bool ModelDrawer::Add(ModelRenderer& renderer, const Placement& placement) {
         if (!shown(in)) continue;
         const GpuMesh& mesh = gpu->meshes[static_cast<size_t>(in.mesh)];
         uint32_t first = 0, count = 1;
+        int row = -1;
         if (in.skin >= 0) {
             renderer.SkinMatrices(in.skin, skin_);
             if (skin_.empty() || skin_.size() > static_cast<size_t>(kMaxSkinJoints)) continue;
-            first = static_cast<uint32_t>(matrices_.size() / 16);
-            for (const anim::Mat4& s : skin_) push(place * s);
-            count = static_cast<uint32_t>(skin_.size());
+            if (jointImage_) {
+                row = AddRow(place);
+                float* out = &jointRows_[static_cast<size_t>(row) * kRowFloats];
+                for (size_t j = 0; j < skin_.size(); ++j) {
+                    const anim::Mat4 m = place * skin_[j];
+                    std::memcpy(out + j * 16, m.m.data(), sizeof(float) * 16);
+                }
+            } else {
+                first = static_cast<uint32_t>(matrices_.size() / 16);
+                for (const anim::Mat4& s : skin_) push(place * s);
+                count = static_cast<uint32_t>(skin_.size());
+            }
         } else {
             if (static_cast<size_t>(in.joint) >= joints.size()) continue;
             first = push(place * joints[static_cast<size_t>(in.joint)]);
         }
-        const float* m = &matrices_[first * 16];
+        const float* m = in.skin >= 0 ? place.m.data() : &matrices_[first * 16];
         // A posed skin strays from its bind pose; its sphere is kept generous.
         const float k = in.skin >= 0 ? scale * 1.5f : LargestScale(m);
         for (const UploadedPrimitive& prim : mesh.primitives)
-            AddItem(prim, first, count, placeIndex, Transform(in.skin >= 0 ? place.m.data() : m, prim.centre),
-                    prim.radius * k);
+            AddItem(prim, first, count, placeIndex, Transform(m, prim.centre), prim.radius * k, row);
     }
     return true;
 }
 
 void ModelDrawer::AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement,
-                          Vec3 centre, float radius) {
-    const Item item{&prim, first, count, placement, prim.seeThrough()};
-    if (view_.SeesSphere(view_.ToView(centre), radius)) items_.push_back(item);
-    if (!item.seeThrough && shadowBox_.Holds(centre, radius)) shadowItems_.push_back(item);
+                          Vec3 centre, float radius, int row) {
+    const Item item{&prim, first, count, placement, prim.seeThrough(), row};
+    std::vector<Item>& seen = row >= 0 ? instancedItems_ : items_;
+    std::vector<Item>& shadows = row >= 0 ? instancedShadowItems_ : shadowItems_;
+    if (view_.SeesSphere(view_.ToView(centre), radius)) seen.push_back(item);
+    if (!item.seeThrough && shadowBox_.Holds(centre, radius)) shadows.push_back(item);
 }
 
 void ModelDrawer::Settle() {
@@ -308,11 +390,80 @@ void ModelDrawer::Settle() {
             const StillBatches::Piece& piece = pieces_[i];
             const UploadedPrimitive& prim = *piece.primitive;
             if (offer.batched && !prim.seeThrough()) continue;
+            const Vec3 centre = Transform(piece.world.m.data(), prim.centre);
+            const float radius = prim.radius * LargestScale(piece.world.m.data());
+            if (jointImage_) {
+                // Rigid vertices take joint 0: the pieces of one primitive (a car's wheels) share a call.
+                const int row = AddRow(piece.world);
+                std::memcpy(&jointRows_[static_cast<size_t>(row) * kRowFloats], piece.world.m.data(), sizeof(float) * 16);
+                AddItem(prim, 0, 1, 0, centre, radius, row);
+                continue;
+            }
             const auto index = static_cast<uint32_t>(matrices_.size() / 16);
             matrices_.insert(matrices_.end(), piece.world.m.begin(), piece.world.m.end());
-            AddItem(prim, index, 1, index, Transform(piece.world.m.data(), prim.centre),
-                    prim.radius * LargestScale(piece.world.m.data()));
+            AddItem(prim, index, 1, index, centre, radius, -1);
         }
+    }
+    UploadInstances();
+}
+
+int ModelDrawer::AddRow(const anim::Mat4& placement) {
+    const int row = rows_++;
+    if (jointRows_.size() < static_cast<size_t>(rows_) * kRowFloats)
+        jointRows_.resize(static_cast<size_t>(rows_) * kRowFloats);
+    std::memcpy(&jointRows_[static_cast<size_t>(row) * kRowFloats + kMaxSkinJoints * 16], placement.m.data(),
+                sizeof(float) * 16);
+    return row;
+}
+
+void ModelDrawer::UploadInstances() {
+    if (rows_ == 0) return;
+    if (rows_ > jointImageRows_ && !MakeJointImage(std::max(rows_, jointImageRows_ * 2))) {
+        // No larger image: this frame's skinned objects are not drawn rather than drawn wrong.
+        instancedItems_.clear();
+        instancedShadowItems_.clear();
+        return;
+    }
+    device_.UpdateImage(jointImage_, 0, 0, kRowTexels, rows_, jointRows_.data());
+    // Objects showing one primitive lie together: each run is one call, its rows in order.
+    const auto order = [](const Item& a, const Item& b) {
+        return a.seeThrough != b.seeThrough ? b.seeThrough : a.primitive < b.primitive;
+    };
+    std::sort(instancedItems_.begin(), instancedItems_.end(), order);
+    std::sort(instancedShadowItems_.begin(), instancedShadowItems_.end(), order);
+    rowOrder_.clear();
+    for (const Item& it : instancedItems_) rowOrder_.push_back(static_cast<float>(it.row));
+    for (const Item& it : instancedShadowItems_) rowOrder_.push_back(static_cast<float>(it.row));
+    if (!rowOrder_.empty()) device_.UpdateBuffer(rowBuffer_, rowOrder_.data(), rowOrder_.size() * sizeof(float));
+}
+
+void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow, bool shadow, bool seeThrough) {
+    for (size_t i = 0; i < items.size();) {
+        const UploadedPrimitive& p = *items[i].primitive;
+        size_t j = i + 1;
+        while (j < items.size() && items[j].primitive == &p && items[j].seeThrough == items[i].seeThrough) ++j;
+        if (items[i].seeThrough == seeThrough) {
+            gpu::Bindings b;
+            b.vertexBuffers = {p.vertices, rowBuffer_};
+            b.vertexOffsets = {0, static_cast<int>((firstRow + i) * sizeof(float))};
+            b.indexBuffer = p.indices;
+            if (shadow) {
+                b.images[0] = jointImage_;
+            } else {
+                device_.SetUniform(uBaseColour, p.baseColour, 4);
+                b.images[0] = shadowMap_;
+                b.images[1] = p.texture;
+                b.images[2] = jointImage_;
+            }
+            device_.ApplyBindings(b);
+            const int count = static_cast<int>(j - i);
+            device_.Draw(0, p.indexCount, count);
+            if (!shadow) {
+                drawn_ += count;
+                triangles_ += count * (p.indexCount / 3);
+            }
+        }
+        i = j;
     }
 }
 
@@ -342,30 +493,48 @@ void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool se
 void ModelDrawer::DrawShadows(const Mat4& shadowMatrix) {
     Settle();
     batches_->DrawShadows(shadowBox_, shadowMatrix);
+    if (!instancedShadowItems_.empty()) {
+        device_.ApplyPipeline(instanced_.shadowPipe);
+        device_.SetUniform(sViewProj, shadowMatrix.data(), 16);
+        DrawInstanced(instancedShadowItems_, instancedItems_.size(), true, false);
+    }
     if (shadowItems_.empty()) return;
-    device_.ApplyPipeline(shadowPipe_);
+    device_.ApplyPipeline(single_.shadowPipe);
     device_.SetUniform(sViewProj, shadowMatrix.data(), 16);
     DrawItems(shadowItems_, true, false);
+}
+
+void ModelDrawer::SetLight(const WorldLight& light) {
+    device_.SetUniform(uViewProj, light.viewProj.data(), 16);
+    device_.SetUniform(uShadow, light.shadow.data(), 16);
+    device_.SetUniform(uShadowOffset, &light.shadowOffset, 1);
+    device_.SetUniform(uToSun, light.toSun, 3);
+    device_.SetUniform(uSunColour, light.sunColour, 3);
+    device_.SetUniform(uSky, light.sky, 3);
+    device_.SetUniform(uGround, light.ground, 3);
+    device_.SetUniform(uFog, light.fog, 4);
+    device_.SetUniform(uFogColour, light.fogColour, 3);
+    device_.SetUniform(uCamera, light.camera, 3);
 }
 
 void ModelDrawer::Draw(const WorldLight& light) {
     Settle();
     batches_->Draw(view_, light);
-    if (items_.empty()) return;
     shadowMap_ = light.shadowMap;
     for (const bool seeThrough : {false, true}) {
-        device_.ApplyPipeline(seeThrough ? seeThrough_ : opaque_);
-        device_.SetUniform(uViewProj, light.viewProj.data(), 16);
-        device_.SetUniform(uShadow, light.shadow.data(), 16);
-        device_.SetUniform(uShadowOffset, &light.shadowOffset, 1);
-        device_.SetUniform(uToSun, light.toSun, 3);
-        device_.SetUniform(uSunColour, light.sunColour, 3);
-        device_.SetUniform(uSky, light.sky, 3);
-        device_.SetUniform(uGround, light.ground, 3);
-        device_.SetUniform(uFog, light.fog, 4);
-        device_.SetUniform(uFogColour, light.fogColour, 3);
-        device_.SetUniform(uCamera, light.camera, 3);
-        DrawItems(items_, false, seeThrough);
+        const auto any = [seeThrough](const std::vector<Item>& items) {
+            return std::any_of(items.begin(), items.end(), [seeThrough](const Item& it) { return it.seeThrough == seeThrough; });
+        };
+        if (any(instancedItems_)) {
+            device_.ApplyPipeline(seeThrough ? instanced_.seeThrough : instanced_.opaque);
+            SetLight(light);
+            DrawInstanced(instancedItems_, 0, false, seeThrough);
+        }
+        if (any(items_)) {
+            device_.ApplyPipeline(seeThrough ? single_.seeThrough : single_.opaque);
+            SetLight(light);
+            DrawItems(items_, false, seeThrough);
+        }
     }
 }
 

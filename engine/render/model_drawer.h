@@ -92,20 +92,38 @@ private:
         uint32_t matrixCount;
         uint32_t placement;    // into matrices_: the object's own matrix
         bool seeThrough;
+        int row;               // skinned from this row of the joint image; -1: from matrices_
+    };
+    // A skinning programs' pair (lit and shadow) and their pipelines.
+    struct Programs {
+        gpu::Shader lit, shadow;
+        gpu::Pipeline opaque, seeThrough, shadowPipe;
     };
 
+    bool MakePrograms(Programs& p, const char* skinning, const char* name, std::string& error);
+    bool MakeJointImage(int rows);
     const GpuModel* Upload(const std::shared_ptr<const anim::Model>& model);
     void Release(GpuModel& gpu);
     // The rigid objects' pieces that no batch draws become items (once a frame, after every Add).
     void Settle();
     void AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement, Vec3 centre,
-                 float radius);
+                 float radius, int row);
+    // A new row of the joint image with the object's placement; its joints are the caller's to write.
+    int AddRow(const anim::Mat4& placement);
+    // The joint image's rows and each instanced call's rows, sorted by primitive.
+    void UploadInstances();
+    void SetLight(const WorldLight& light);
     void DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough);
+    // `items` from `firstRow` of the row buffer, one call per run of one primitive.
+    void DrawInstanced(const std::vector<Item>& items, size_t firstRow, bool shadow, bool seeThrough);
 
     gpu::Device& device_;
-    gpu::Shader litShader_, shadowShader_;
-    gpu::Pipeline opaque_, seeThrough_, shadowPipe_;
+    Programs single_;     // joints from uniforms, one object a call
+    Programs instanced_;  // joints from the joint image, one primitive's objects (or pieces) a call
     gpu::Image white_;
+    gpu::Image jointImage_;  // none: float images are missing, every call takes uniforms
+    int jointImageRows_ = 0;
+    gpu::Buffer rowBuffer_;
     gpu::Image shadowMap_;  // this frame's
     std::map<const anim::Model*, GpuModel> models_;
     uint64_t uploads_ = 0;
@@ -115,6 +133,10 @@ private:
     ShadowBox shadowBox_;
     std::vector<float> matrices_;  // 16 floats each
     std::vector<Item> items_, shadowItems_;
+    std::vector<Item> instancedItems_, instancedShadowItems_;
+    std::vector<float> jointRows_;  // kMaxSkinJoints + 1 matrices a row
+    std::vector<float> rowOrder_;   // the rows of each instanced call's objects
+    int rows_ = 0;
     std::vector<anim::Mat4> skin_;
     std::vector<StillBatches::Piece> pieces_;  // this frame's rigid objects'
     std::vector<StillBatches::Offer> offers_;

@@ -102,10 +102,6 @@ StillBatches::~StillBatches() {
     device_.Destroy(shadowShader_);
 }
 
-int StillBatches::cellsBaked() const {
-    return static_cast<int>(std::count_if(cells_.begin(), cells_.end(), [](const Cell& c) { return c.baked; }));
-}
-
 int StillBatches::CellOf(int64_t key) {
     for (size_t i = 0; i < cells_.size(); ++i)
         if (cells_[i].key == key) return static_cast<int>(i);
@@ -118,7 +114,6 @@ void StillBatches::Dissolve(Cell& cell) {
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
         device_.Destroy(g.indices);
-        vertices_ -= g.vertexCount;
     }
     cell.groups.clear();
     cell.baked = false;
@@ -127,7 +122,7 @@ void StillBatches::Dissolve(Cell& cell) {
 
 void StillBatches::Settle(std::span<Offer> offers, std::span<const Piece> pieces) {
     ++frame_;
-    drawn_ = piecesDrawn_ = triangles_ = 0;
+    piecesDrawn_ = triangles_ = 0;
     for (Cell& c : cells_) c.present = 0;
     offered_.clear();
     for (Offer& o : offers) {
@@ -243,8 +238,6 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
     g.texture = texture;
     g.pieces = pieces;
     g.indexCount = static_cast<int>(bakedIndices_.size());
-    g.vertexCount = static_cast<int>(bakedVertices_.size());
-    vertices_ += g.vertexCount;
     Vec3 lo{bakedVertices_[0].position[0], bakedVertices_[0].position[1], bakedVertices_[0].position[2]}, hi = lo;
     for (const BakedVertex& v : bakedVertices_) {
         lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
@@ -308,7 +301,6 @@ void StillBatches::Draw(const CameraView& view, const WorldLight& light) {
             b.images[1] = g.texture;
             device_.ApplyBindings(b);
             device_.Draw(0, g.indexCount);
-            ++drawn_;
             piecesDrawn_ += g.pieces;
             triangles_ += g.indexCount / 3;
         }

@@ -63,12 +63,9 @@ public:
     // Into the main pass: the batches in view.
     void Draw(const CameraView& view, const WorldLight& light);
 
-    int batchesDrawn() const { return drawn_; }
+    // The main pass's last draw: pieces and triangles drawn from batches.
     int piecesDrawn() const { return piecesDrawn_; }
     int triangles() const { return triangles_; }
-    // What every baked cell holds now.
-    int cellsBaked() const;
-    int verticesBaked() const { return vertices_; }
 
 private:
     struct Record {
@@ -84,7 +81,7 @@ private:
     struct Group {
         gpu::Buffer vertices, indices;
         gpu::Image texture;
-        int indexCount = 0, vertexCount = 0, pieces = 0;
+        int indexCount = 0, pieces = 0;
         Vec3 centre;
         float radius = 0;
     };
@@ -122,7 +119,7 @@ private:
     std::vector<BakedVertex> bakedVertices_;
     std::vector<uint16_t> bakedIndices_;
 
-    int drawn_ = 0, piecesDrawn_ = 0, triangles_ = 0, vertices_ = 0;
+    int piecesDrawn_ = 0, triangles_ = 0;
 };
 
 }  // namespace engine::render

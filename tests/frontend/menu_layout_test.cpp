@@ -1,8 +1,9 @@
 // The main menu's screens laid out on the reference screen, a phone's wide one
 // (2400 x 1080 and 1600 x 720 both give a canvas of 1600 x 720) and a tablet's:
 // the level rows of both modes stay in the middle with their Back buttons in the
-// top-left corner, the graphics choices keep their names clear of their pictures'
-// bars, and the wheel button keeps its count and time clear of the wheel.
+// top-left corner, the wheel's and the daily reward's coin counters and Back keep
+// to their corners, the graphics choices keep their names clear of their
+// pictures' bars, and the wheel button keeps its count and time clear of the wheel.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,6 +49,19 @@ TEST_F(MenuLayout, TheLevelRowsStayInTheMiddleAndBackInTheTopLeftCorner) {
             EXPECT_LT(back.y, 80);
         }
     }
+}
+
+TEST_F(MenuLayout, TheWheelAndDailyRewardControlsKeepToTheirCorners) {
+    Boot();
+    struct Corner { const char* path; bool top; };
+    for (const Corner c : {Corner{"Canvas/SpinWheelPanel/CoinsBar", true}, Corner{"Canvas/SpinWheelPanel/BackButton", false},
+                           Corner{"Canvas/DailyReward/CoinsBar", true}})
+        for (const CanvasSize canvas : kScreens) {
+            SCOPED_TRACE(::testing::Message() << c.path << " on " << canvas.width << " x " << canvas.height);
+            const CanvasRect r = RectOf(c.path, canvas);
+            EXPECT_LT(r.x, 60);
+            EXPECT_LT(c.top ? r.y : canvas.height - (r.y + r.height), 60);
+        }
 }
 
 TEST_F(MenuLayout, TheGraphicsChoicesNamesLieClearOfTheirPictures) {

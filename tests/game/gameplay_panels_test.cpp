@@ -89,6 +89,22 @@ TEST_F(GamePlayPanels, NoButtonOfTheEndAndPausePanelsLiesUnderTheMediumRectangle
     }
 }
 
+// The task panel the Task button opens stands below the step line, so the two
+// texts do not run into each other.
+TEST_F(GamePlayPanels, TheTaskPanelOpensBelowTheStepLine) {
+    Play(2);
+    ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+    ASSERT_TRUE(Tap("Canvas/HUD/TaskButton"));
+    ASSERT_TRUE(Shown("Canvas/TaskPanel"));
+    ASSERT_TRUE(Shown("Canvas/HUD/StepText"));
+    for (const CanvasSize canvas : kScreens) {
+        const auto panel = engine::render::CanvasRectOf(Obj("Canvas/TaskPanel"), canvas);
+        const auto line = engine::render::CanvasRectOf(Obj("Canvas/HUD/StepText"), canvas);
+        ASSERT_TRUE(panel && line);
+        EXPECT_FALSE(Overlap(*panel, *line)) << "on a canvas " << canvas.width << " x " << canvas.height;
+    }
+}
+
 TEST_F(GamePlayPanels, EachPanelsTitleHidesTheStepLineAndKeepsClearOfItsButtons) {
     Play(0);
     for (const char* panel : {"Canvas/PausedPanel", "Canvas/SkipLevelPanel", "Canvas/LevelFailedPanel",

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "game/level_manager.h"
+#include "game/task_prop.h"
 #include "tests/game/gameplay_fixture.h"
 #include "tests/game/play_by_keys.h"
 
@@ -48,11 +49,12 @@ TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
 }
 
 // A player who keeps a key held while the mother feeds, bathes, rocks or lays
-// the baby down sees her stay at the task until the step is over.
-TEST_F(LevelPlaytest, SheStaysAtEachStepWhileItIsActedOut) {
+// the baby down sees her turned to what she tends and staying at it until the
+// step is over.
+TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
     for (int level : {2, 3, 6, 8, 12, 15}) {
         SCOPED_TRACE("level " + std::to_string(level));
-        int steps = 0;
+        int steps = 0, faced = 0;
         ASSERT_TRUE(PlayThrough(
             level,
             [this](GameObject& target) {
@@ -60,9 +62,19 @@ TEST_F(LevelPlaytest, SheStaysAtEachStepWhileItIsActedOut) {
                 return true;
             },
             0,
-            [this, &steps] {
+            [this, &steps, &faced, level] {
                 GameObject& her = Obj("Player");
                 const engine::Vec3 at = her.transform().position();
+                for (const auto& child : Obj("Levels/Level" + std::to_string(level)).children())
+                    if (auto* pose = child->GetComponent<game::TaskPose>(); pose && pose->posing && pose->face) {
+                        if (auto* prop = pose->face->GetComponent<game::TaskProp>(); prop && prop->carried) continue;  // in her hands now
+                        engine::Vec3 to = pose->face->transform().position() - at;
+                        to.y = 0;
+                        const engine::Vec3 ahead = her.transform().rotation().Rotate({0, 0, 1});
+                        if (engine::Length(to) > 0.05f)
+                            EXPECT_GT(engine::Dot(ahead, to * (1 / engine::Length(to))), 0.99f) << child->Path();
+                        ++faced;
+                    }
                 for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, true);
                 Seconds(0.5);
                 for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, false);
@@ -70,6 +82,7 @@ TEST_F(LevelPlaytest, SheStaysAtEachStepWhileItIsActedOut) {
                 ++steps;
             }));
         EXPECT_GE(steps, 2);
+        EXPECT_GE(faced, 1);
     }
 }
 

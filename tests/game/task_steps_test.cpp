@@ -5,6 +5,7 @@
 // while under way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ using game::TaskProp;
 
 //   Mother [Animator Idle/Feed, PlayerWalker] at (1, 0, 2), Shelf at (4, 1, 0), Toy on the floor
 //   (carried 1 m up and 0.4 m ahead of her)
-//   Step [TaskPose: Feed for 2 s, marks Started and Ended]
+//   Step [TaskPose: Feed for 2 s facing the shelf, marks Started and Ended]
 constexpr const char* kScene = R"({
   "objects": [
     {"name": "Mother", "transform": {"position": [1, 0, 2]}, "components": [
@@ -33,7 +34,7 @@ constexpr const char* kScene = R"({
     {"name": "Toy", "transform": {"position": [-3, 0, 0]},
      "components": [{"type": "TaskProp", "carrier": "Mother", "carryOffset": [0, 1, 0.4]}]},
     {"name": "Step", "components": [
-      {"type": "TaskPose", "actor": "Mother", "state": "Feed", "seconds": 2,
+      {"type": "TaskPose", "actor": "Mother", "face": "Shelf", "state": "Feed", "seconds": 2,
        "onStart": [{"target": "Marks/Started", "call": "GameObject.SetActive", "arg": true}],
        "onEnd": [{"target": "Marks/Ended", "call": "GameObject.SetActive", "arg": true},
                  {"target": "Toy", "call": "TaskProp.PutDown", "arg": "Shelf"}]}]},
@@ -101,6 +102,17 @@ TEST_F(TaskStepsTest, APoseHoldsItsStateForItsSecondsThenEndsOnce) {
     EXPECT_EQ(pose.onEnd.invoked, 1);
 }
 
+TEST_F(TaskStepsTest, APoseTurnsHerToWhatSheTendsAsItBegins) {
+    engine::Transform& her = Obj("Mother").transform();
+    her.SetRotation(engine::Quat::Euler({0, 200, 0}));
+    Obj("Step").GetComponent<TaskPose>()->Begin();
+    // From (1, 0, 2) the shelf at (4, 1, 0) lies 3 m along +x and 2 m along -z.
+    const Vec3 ahead = her.rotation().Rotate({0, 0, 1});
+    EXPECT_NEAR(ahead.x, 3 / std::sqrt(13.0f), 1e-4);
+    EXPECT_NEAR(ahead.y, 0, 1e-4);  // turned about the vertical only
+    EXPECT_NEAR(ahead.z, -2 / std::sqrt(13.0f), 1e-4);
+}
+
 TEST_F(TaskStepsTest, SheCannotWalkOffWhileAPoseRunsAndWalksOnOnceItEnds) {
     engine::GameObject& mother = Obj("Mother");
     TaskPose& pose = *Obj("Step").GetComponent<TaskPose>();
@@ -139,12 +151,14 @@ TEST_F(TaskStepsTest, APoseWaitsOnGameTimeAndStopsWithItsObject) {
 TEST(TaskStepsData, StepsWithoutTheirPiecesAreFaults) {
     const auto faults = game_test::FaultsOf(R"({"objects": [
       {"name": "Toy", "components": [{"type": "TaskProp", "bone": "hand.R"}]},
-      {"name": "Step", "components": [{"type": "TaskPose", "state": "Feed", "seconds": -1}]}]})");
+      {"name": "Step", "components": [{"type": "TaskPose", "state": "Feed", "seconds": -1}]},
+      {"name": "Turn", "components": [{"type": "TaskPose", "face": "Toy"}]}]})");
     const std::vector<std::string> expected = {
         "small.json: Toy: TaskProp.carrier: not set; PickUp has no one to hand the prop to",
         "small.json: Toy: TaskProp.bone: \"hand.R\" is named, but the object has no BoneAttachment to follow it",
         "small.json: Step: TaskPose.seconds: negative; a step lasts zero seconds or more",
-        "small.json: Step: TaskPose.actor: not set; state \"Feed\" has no one to pose"};
+        "small.json: Step: TaskPose.actor: not set; state \"Feed\" has no one to pose",
+        "small.json: Turn: TaskPose.face: set, but there is no actor to turn to it"};
     EXPECT_EQ(faults, expected);
 }
 

@@ -1,12 +1,13 @@
 // Instanced draws on a CPU rasteriser beneath the browser's WebGL (SwiftShader,
 // Chromium's software WebGL): it runs its whole per-draw setup once for every
-// instance, so 600 instances of a box cost as much as 600 draws (about 20 us
-// each) where one draw of the same triangles costs under a millisecond. Here such
-// a draw becomes one plain draw of the same triangles, in the same order, by the
-// same program: the instances' vertices are laid out one after another, each
-// vertex carrying its instance's attributes. Buffers are mirrored on the page to
-// build them; the repeated mesh and index streams are kept between frames, the
-// instances' attributes are written each draw.
+// instance, so 600 instances of a triangle cost as much as 600 draws (about
+// 20 us each) where one draw of the same triangles costs under a millisecond
+// (bench/web/instancing.mjs). Here such a draw becomes one plain draw of the
+// same triangles, in the same order, by the same program: the instances'
+// vertices are laid out one after another, each vertex carrying its instance's
+// attributes. Buffers are mirrored on the page to build them; the repeated mesh
+// and index streams are kept between frames, the instances' attributes are
+// written each draw.
 //
 // A draw is passed through unchanged when it cannot be expanded exactly: its
 // program reads gl_InstanceID or gl_VertexID, it draws strips or fans, an
@@ -85,10 +86,11 @@ mergeInto(LibraryManager.library, {
     });
     wrap('copyBufferSubData', (readTarget, writeTarget, readOffset, writeOffset, size) => {
       const from = mirrors.get(boundTo(readTarget)), to = mirrors.get(boundTo(writeTarget));
-      if (to) {
-        if (from) to.bytes.set(from.bytes.subarray(readOffset, readOffset + size), writeOffset);
-        else mirrors.delete(boundTo(writeTarget));  // written from what is not mirrored
-        if (mirrors.has(boundTo(writeTarget))) to.version = ++version;
+      if (to && from) {
+        to.bytes.set(from.bytes.subarray(readOffset, readOffset + size), writeOffset);
+        to.version = ++version;
+      } else if (to) {
+        mirrors.delete(boundTo(writeTarget));  // written from what is not mirrored
       }
       real.copyBufferSubData(readTarget, writeTarget, readOffset, writeOffset, size);
     });

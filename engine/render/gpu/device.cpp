@@ -122,30 +122,50 @@ void Device::UpdateBuffer(Buffer b, const void* data, size_t size) {
     ++counts_.uploads;
 }
 
+namespace {
+
+struct PixelLayout {
+    GLenum internal, format, type;
+};
+
+PixelLayout LayoutOf(PixelFormat f) {
+    switch (f) {
+        case PixelFormat::Rgba8: return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+        case PixelFormat::Depth24: return {GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT};
+        case PixelFormat::Depth32F: return {GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT};
+        case PixelFormat::Rgba32F: return {GL_RGBA32F, GL_RGBA, GL_FLOAT};
+    }
+    return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
+}
+
+}  // namespace
+
 Image Device::MakeImage(const ImageDesc& desc) {
     ImageRes r;
     r.desc = desc;
     r.desc.data = nullptr;
-    const bool depth = desc.format != PixelFormat::Rgba8;
-    const GLenum internal = desc.format == PixelFormat::Rgba8     ? GL_RGBA8
-                            : desc.format == PixelFormat::Depth24 ? GL_DEPTH_COMPONENT24
-                                                                  : GL_DEPTH_COMPONENT32F;
+    const PixelLayout layout = LayoutOf(desc.format);
     if (desc.samples > 1) {
         r.renderbuffer = true;
         glGenRenderbuffers(1, &r.name);
         glBindRenderbuffer(GL_RENDERBUFFER, r.name);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, internal, desc.width, desc.height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, desc.samples, layout.internal, desc.width, desc.height);
         return {Store(images_, r)};
+    }
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glGenTextures(1, &r.name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.name);
-    const GLenum format = depth ? GL_DEPTH_COMPONENT : GL_RGBA;
-    const GLenum type = desc.format == PixelFormat::Rgba8     ? GL_UNSIGNED_BYTE
-                        : desc.format == PixelFormat::Depth24 ? GL_UNSIGNED_INT
-                                                              : GL_FLOAT;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), desc.width, desc.height, 0, format, type, desc.data);
-    const GLint filter = desc.linear ? GL_LINEAR : GL_NEAREST;
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(layout.internal), desc.width, desc.height, 0, layout.format,
+                 layout.type, desc.data);
+    bindingsValid_ = false;
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &r.name);
+        return {};
+    }
+    // Float texels are not filterable in OpenGL ES 3.
+    const GLint filter = desc.linear && desc.format != PixelFormat::Rgba32F ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -154,16 +174,16 @@ Image Device::MakeImage(const ImageDesc& desc) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     }
-    bindingsValid_ = false;
     return {Store(images_, r)};
 }
 
-void Device::UpdateImage(Image image, int x, int y, int w, int h, const void* rgba) {
+void Device::UpdateImage(Image image, int x, int y, int w, int h, const void* texels) {
     if (!image || w <= 0 || h <= 0) return;
     const ImageRes& r = images_[image.id - 1];
+    const PixelLayout layout = LayoutOf(r.desc.format);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, r.name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, layout.format, layout.type, texels);
     bindingsValid_ = false;
     ++counts_.uploads;
 }
@@ -365,6 +385,7 @@ void Device::ApplyBindings(const Bindings& b) {
             static_cast<uintptr_t>(a.offset + b.vertexOffsets[static_cast<size_t>(a.buffer)]));
         const int stride = d.strides[static_cast<size_t>(a.buffer)];
         switch (a.format) {
+            case AttrFormat::Float1: glVertexAttribPointer(loc, 1, GL_FLOAT, GL_FALSE, stride, offset); break;
             case AttrFormat::Float2: glVertexAttribPointer(loc, 2, GL_FLOAT, GL_FALSE, stride, offset); break;
             case AttrFormat::Float3: glVertexAttribPointer(loc, 3, GL_FLOAT, GL_FALSE, stride, offset); break;
             case AttrFormat::Float4: glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, offset); break;

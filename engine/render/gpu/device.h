@@ -32,7 +32,7 @@ struct BufferDesc {
     bool dynamic = false;  // rewritten every frame
 };
 
-enum class PixelFormat { Rgba8, Depth24, Depth32F };
+enum class PixelFormat { Rgba8, Depth24, Depth32F, Rgba32F };  // Rgba32F: read with texelFetch, never filtered
 struct ImageDesc {
     int width = 1, height = 1;
     PixelFormat format = PixelFormat::Rgba8;
@@ -44,7 +44,7 @@ struct ImageDesc {
 };
 
 // A vertex attribute read from bound vertex buffer `buffer` (0 or 1).
-enum class AttrFormat { Float2, Float3, Float4, UByte4Norm };
+enum class AttrFormat { Float1, Float2, Float3, Float4, UByte4Norm };
 struct VertexAttr {
     int location = 0;
     AttrFormat format = AttrFormat::Float3;
@@ -122,8 +122,10 @@ public:
 
     Buffer MakeBuffer(const BufferDesc& desc);
     void UpdateBuffer(Buffer b, const void* data, size_t size);  // grows the buffer when needed
+    // Null when the context cannot make it (an Rgba32F image where float textures are missing).
     Image MakeImage(const ImageDesc& desc);
-    void UpdateImage(Image image, int x, int y, int w, int h, const void* rgba);
+    // Texels in the image's own format: 4 bytes each (Rgba8), 4 floats each (Rgba32F).
+    void UpdateImage(Image image, int x, int y, int w, int h, const void* texels);
     // Null handle with a one-line `error` (the driver's log included) when it fails.
     Shader MakeShader(const ShaderDesc& desc, std::string& error);
     Pipeline MakePipeline(const PipelineDesc& desc);

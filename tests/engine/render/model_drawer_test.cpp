@@ -1,6 +1,7 @@
 // Models in the world's pixels: a skinned arm bent at its elbow is drawn by the
-// GPU where the CPU skinning puts it (placed by the object, not by its node), and
-// a model that cannot be read is drawn as a small magenta box.
+// GPU where the CPU skinning puts it (placed by the object, not by its node),
+// several objects showing it are drawn in one call each where its own pose puts
+// it, and a model that cannot be read is drawn as a small magenta box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "engine/anim/model_renderer.h"
 #include "engine/anim/skinning.h"
 #include "engine/render/camera_view.h"
+#include "engine/render/frame_renderer.h"
 #include "engine/ui/camera.h"
 #include "tests/engine/anim/glb_builder.h"
 #include "tests/engine/render/render_fixture.h"
@@ -109,6 +111,34 @@ TEST_F(ModelDrawerTest, ASkinnedArmIsDrawnWhereTheCpuSkinningPutsIt) {
     EXPECT_FALSE(Greenish(At(world({5, 0, 0})))) << "not moved by its node";
     // Only the two squares are drawn: nothing green between them.
     EXPECT_FALSE(Greenish(At(world({0.5f, 0.5f, 0}))));
+}
+
+TEST_F(ModelDrawerTest, ArmsOfOneModelAreDrawnInOneCallEachWhereItsOwnPosePutsIt) {
+    WriteModel("arm.glb", BentArm());
+    const auto arm = [](const std::string& name, const std::string& transform) {
+        return R"({"name": ")" + name + R"(", "transform": {)" + transform +
+               R"(}, "components": [{"type": "ModelRenderer", "model": "arm.glb"}]})";
+    };
+    const std::string camera =
+        R"({"name": "Camera", "tag": "MainCamera", "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]})";
+    Enter("[" + camera + ", " + arm("Arm0", R"("position": [-3, -1, 8])") + "]");
+    Draw();
+    const int oneArm = frame->renderer()->stats().drawCalls;
+
+    Enter("[" + camera + ", " + arm("Arm0", R"("position": [-3, -1, 8])") + ", " +
+          arm("Arm1", R"("position": [0, -1.5, 8], "rotation": [0, 0, 90])") + ", " +
+          arm("Arm2", R"("position": [2, 0.5, 8], "scale": [0.5, 0.5, 0.5])") + "]");
+    Draw();
+    EXPECT_EQ(frame->renderer()->stats().drawCalls, oneArm) << "three arms in the calls of one";
+    EXPECT_EQ(frame->renderer()->stats().shapes, 3);
+    // The rest pose puts the tip at (1, 1) and the shoulder at the origin, in each arm's own frame.
+    for (const char* name : {"Arm0", "Arm1", "Arm2"}) {
+        const engine::Transform& t = Obj(name).transform();
+        const auto world = [&](engine::Vec3 local) { return t.position() + t.rotation().Rotate(local * t.localScale.value().x); };
+        EXPECT_TRUE(Greenish(At(world({1, 1, 0})))) << name << ": its tip";
+        EXPECT_TRUE(Greenish(At(world({0, 0, 0})))) << name << ": its shoulder";
+        EXPECT_FALSE(Greenish(At(world({2, 0, 0})))) << name << ": not where the unbent tip would be";
+    }
 }
 
 TEST_F(ModelDrawerTest, AModelThatCannotBeReadIsASmallMagentaBox) {
