@@ -427,12 +427,10 @@ void GameManager::Pause() {
 
 void GameManager::Resume() {
     ClickSound();
-    // The sounds the pause held play on; one that was silent before it stays so
-    // (no siren in the nursery, no cry from a baby rocked to sleep, no giggle).
     for (const auto& s : {AmbulanceSound, BabyCryingSound})
-        if (s) s->UnPause();
+        if (s) s->Play();
     for (const auto& s : Babysounds)
-        if (s) s->UnPause();
+        if (s) s->Play();
     SetShown(pausedPanel, false);
     timerIsRunning = true;
     engine::Time::SetTimeScale(1);
