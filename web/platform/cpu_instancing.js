@@ -66,7 +66,12 @@ mergeInto(LibraryManager.library, {
     });
     wrap('bufferData', (target, data, usage, srcOffset, length) => {
       const buffer = boundTo(target);
-      if (buffer) {
+      const m = buffer && mirrors.get(buffer);
+      if (m && typeof data === 'number' && m.bytes.length === data) {
+        // A store made anew each frame at the same size (a buffer rewritten every frame).
+        m.bytes.fill(0);
+        m.version = ++version;
+      } else if (buffer) {
         const bytes = typeof data === 'number' ? new Uint8Array(data)
                       : data ? viewBytes(data, srcOffset, length).slice() : new Uint8Array(0);
         mirrors.set(buffer, {bytes: bytes, version: ++version});
@@ -163,6 +168,7 @@ mergeInto(LibraryManager.library, {
       return k.buffer;
     };
     const perInstance = [];  // scratch buffers for the instances' attributes, one per group in a draw
+    let written = new Uint8Array(0);  // their contents, kept between draws
     const scratchArray = gl.createVertexArray();
     let scratchEnabled = [];
 
@@ -249,7 +255,9 @@ mergeInto(LibraryManager.library, {
           } else {
             // Each instance's attributes, repeated for each of its vertices.
             stride = record;
-            const out = new Uint8Array(record * span * instances);
+            const size = record * span * instances;
+            if (written.length < size) written = new Uint8Array(Math.max(size, written.length * 2));
+            const out = written;
             const bytes = g.mirror.bytes;
             for (let k = 0; k < instances; ++k) {
               const at = k * span * record, src = g.lo + k * g.stride;
@@ -259,7 +267,7 @@ mergeInto(LibraryManager.library, {
             if (!perInstance[scratch]) perInstance[scratch] = gl.createBuffer();
             buffer = perInstance[scratch++];
             real.bindBuffer(ARRAY, buffer);
-            real.bufferData(ARRAY, out, gl.STREAM_DRAW);
+            real.bufferData(ARRAY, out, gl.STREAM_DRAW, 0, size);
           }
           real.bindBuffer(ARRAY, buffer);
           for (const at of g.attrs) {
