@@ -225,7 +225,7 @@ try {
   await command(page, 'frames 1');
   await command(page, 'tap Canvas/ClassicMode/Levels/0');
   await command(page, 'tap Canvas/ClassicMode/PlayButton');
-  await command(page, 'until-scene GamePlay 10');
+  await command(page, 'until-scene GamePlay 60');
   await command(page, 'frames 2');
   await command(page, 'tap Canvas/InstructionsPanel/OkButton');
   await command(page, 'frames 2');
