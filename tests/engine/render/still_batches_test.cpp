@@ -1,8 +1,8 @@
 // Rigid models that hold still are drawn from baked batches (their see-through
-// parts still blended one by one), and a batch never
-// shows an object other than where it is now: one moved (by its own transform or
-// its parent's) is drawn at its new place in the very next frame, and one
-// deactivated, disabled or destroyed disappears in the next frame.
+// parts still blended one by one), and a batch never shows an object other than
+// where it is now: one moved (by its own transform or its parent's) is drawn at
+// its new place in the very next frame, and one deactivated, disabled or
+// destroyed disappears in the next frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
