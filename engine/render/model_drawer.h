@@ -3,8 +3,12 @@
 // index buffers, its base colour textures decoded on upload) and shared by every
 // object that shows the model. A skinned primitive is skinned in the vertex
 // shader from up to four joints per vertex, with this frame's skin matrices of
-// the object that shows it; a rigid one is one matrix, its joint's. Primitives
-// wholly outside the view (or the sun's shadow box) are left out.
+// the object that shows it; a rigid one is one matrix, its joint's. Rigid
+// objects that hold still are drawn by StillBatches instead; of the rest, the
+// objects showing one primitive go in one instanced call, each object's matrices
+// a row of a float image (one call per object, its matrices in uniforms, where
+// float images are missing). Primitives wholly outside the view (or the sun's
+// shadow box) are left out.
 #pragma once
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The GPU layer on the off-screen context: a shader that does not compile or
 // link is refused with the driver's log in one error line; buffers, a pipeline
-// and a pass draw what they describe.
+// and a pass draw what they describe; a float image's texels reach the vertex
+// shader exactly, each instance reading its own row.
 #include "engine/render/gpu/device.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,75 @@ TEST_F(GpuDeviceTest, APipelineDrawsItsTrianglesIntoAPass) {
     device->Destroy(pass);
     device->Destroy(target);
     device->Destroy(vertices);
+    device->Destroy(shader);
+}
+
+// Each instance covers one pixel of a 2 x 1 target, green where the texel of
+// its row holds exactly what was written there, red elsewhere.
+const char* const kRowVertex = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in float aRow;
+uniform highp sampler2D uRows;
+out vec3 vColour;
+void main() {
+    int row = int(aRow + 0.5);
+    vec4 t = texelFetch(uRows, ivec2(1, row), 0);
+    vec4 expected = row == 0 ? vec4(1000.25, -3.5, 0.125, 7.0) : vec4(-0.001953125, 65536.0, 1.0e-3, -2.0);
+    vColour = t == expected ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0);
+    gl_Position = vec4(aPosition.x + float(row), aPosition.y, 0.0, 1.0);
+}
+)";
+
+TEST_F(GpuDeviceTest, AFloatImageGivesEachInstanceItsRowExactly) {
+    std::string error;
+    const Shader shader = device->MakeShader({"rows", kRowVertex, kFragment, {}, {"uRows"}}, error);
+    ASSERT_TRUE(shader) << error;
+    ImageDesc d;
+    d.width = 2;
+    d.height = 2;
+    d.format = PixelFormat::Rgba32F;
+    d.linear = false;
+    const Image rows = device->MakeImage(d);
+    ASSERT_TRUE(rows) << "OpenGL ES 3 reads float texels";
+    const float texels[] = {0, 0, 0, 0, 1000.25f, -3.5f, 0.125f, 7,  //
+                            0, 0, 0, 0, -0.001953125f, 65536, 1.0e-3f, -2};
+    device->UpdateImage(rows, 0, 0, 2, 2, texels);
+    PipelineDesc p;
+    p.shader = shader;
+    p.attrs = {{0, AttrFormat::Float2, 0, 0}, {1, AttrFormat::Float1, 0, 1}};
+    p.strides = {8, 4};
+    p.perInstance = {false, true};
+    const Pipeline pipeline = device->MakePipeline(p);
+    const float corners[] = {-1, -1, 0, -1, -1, 1, 0, -1, 0, 1, -1, 1};
+    const float order[] = {1, 0};  // the second pixel reads row 1 first: instances take their own rows
+    const Buffer vertices = device->MakeBuffer({BufferKind::Vertex, corners, sizeof corners});
+    const Buffer instances = device->MakeBuffer({BufferKind::Vertex, order, sizeof order});
+    ImageDesc colour;
+    colour.width = 2;
+    colour.height = 1;
+    colour.renderTarget = true;
+    const Image target = device->MakeImage(colour);
+    const Pass pass = device->MakePass({target, {}}, error);
+    ASSERT_TRUE(pass) << error;
+    device->BeginPass(pass, 0, 0, 2, 1, {true, false, {0, 0, 1, 1}});
+    device->ApplyPipeline(pipeline);
+    Bindings b;
+    b.vertexBuffers = {vertices, instances};
+    b.images[0] = rows;
+    device->ApplyBindings(b);
+    device->Draw(0, 6, 2);
+    device->EndPass();
+    std::vector<uint8_t> rgba(2 * 4);
+    device->ReadPixels(pass, 2, 1, rgba.data());
+    for (int x = 0; x < 2; ++x) {
+        EXPECT_EQ(rgba[static_cast<size_t>(x) * 4], 0) << x;
+        EXPECT_EQ(rgba[static_cast<size_t>(x) * 4 + 1], 255) << x;
+    }
+    device->Destroy(pass);
+    device->Destroy(target);
+    device->Destroy(vertices);
+    device->Destroy(instances);
+    device->Destroy(rows);
     device->Destroy(shader);
 }
 
