@@ -194,9 +194,11 @@ bool Prefs::Open(const std::string& file, Access access, std::string& why) {
     // the app crashes or is killed; Save() moves the log into the main file.
     // A new, empty file holds nothing to lose: it is made without waiting for the
     // disk (as a commit in the log does not wait either), which saves a run that
-    // starts from nothing its handful of syncs.
+    // starts from nothing its handful of syncs, and its first page is written with
+    // the journal in memory rather than in a file made and removed for it.
     const bool empty = fresh || PageCount(db_) == 0;
-    std::string setup = empty ? "PRAGMA synchronous=OFF;PRAGMA journal_mode=WAL;" : "PRAGMA journal_mode=WAL;";
+    std::string setup = empty ? "PRAGMA synchronous=OFF;PRAGMA journal_mode=MEMORY;PRAGMA journal_mode=WAL;"
+                              : "PRAGMA journal_mode=WAL;";
     setup.append("PRAGMA synchronous=NORMAL");
     if (!Exec(db_, setup.c_str(), why)) {
         Close();
