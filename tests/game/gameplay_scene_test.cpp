@@ -60,6 +60,26 @@ TEST_F(GamePlaySceneTest, EveryLevelCanBePlayedToItsEnd) {
     }
 }
 
+// In the house's rooms and its garden the camera comes in to frame her and what
+// she handles; out in the street it keeps its wide view.
+TEST_F(GamePlaySceneTest, TheCameraFramesHerCloserInTheHouseAndGardenThanInTheStreet) {
+    struct Case {
+        int level;
+        const char* where;
+        float nearest, farthest;  // metres from the camera to her
+    };
+    const Case cases[] = {{5, "the nursery", 6, 9}, {12, "the garden", 7, 10.5f}, {13, "the street", 14, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Play(c.level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Seconds(3);
+        const float d = engine::Length(Obj("Main Camera").transform().position() - Obj("Player").transform().position());
+        EXPECT_GT(d, c.nearest);
+        EXPECT_LT(d, c.farthest);
+    }
+}
+
 TEST_F(GamePlaySceneTest, TheTrackCountsItsCoinsAndOneMoreCompletesIt) {
     GameManager& gm = Play(1);
     ASSERT_EQ(gm.totalcoins, 5);
