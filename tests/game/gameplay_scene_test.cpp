@@ -80,6 +80,22 @@ TEST_F(GamePlaySceneTest, TheCameraFramesHerCloserInTheHouseAndGardenThanInTheSt
     }
 }
 
+// A driving level puts her in the car and the camera straight behind it, rather
+// than sweeping across the town from where she stood.
+TEST_F(GamePlaySceneTest, ADrivingLevelOpensWithTheCameraBehindTheCar) {
+    for (int level : {1, 4, 7, 11, 14}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Play(level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(1);
+        const engine::Transform& car = Obj("PlayerCar").transform();
+        const engine::Vec3 back = Obj("Main Camera").transform().position() - car.position();
+        const engine::Vec3 ahead = car.rotation().Rotate({0, 0, 1});
+        EXPECT_NEAR(engine::Length(back), std::sqrt(7.0f * 7 + 13 * 13), 0.5f);
+        EXPECT_LT(back.x * ahead.x + back.z * ahead.z, -12) << "the camera is not behind the car";
+    }
+}
+
 TEST_F(GamePlaySceneTest, TheTrackCountsItsCoinsAndOneMoreCompletesIt) {
     GameManager& gm = Play(1);
     ASSERT_EQ(gm.totalcoins, 5);
