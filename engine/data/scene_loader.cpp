@@ -251,7 +251,7 @@ struct SceneLoader::Builder {
         std::string sceneName = StemOf(file);
         const json* objects = nullptr;
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "name") {
                 if (it->is_string() && !it->get_ref<const std::string&>().empty())
                     sceneName = it->get<std::string>();
@@ -533,7 +533,7 @@ struct SceneLoader::Builder {
         const json* comps = nullptr;
         const json* children = nullptr;
         for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             const json& v = *it;
             if (key == "name") {
             } else if (key == "tag") {
@@ -576,11 +576,16 @@ struct SceneLoader::Builder {
     }
 
     template <class V>
-    void ReadMember(const json& v, V& out, const std::string& path, const char* group, const std::string& key) {
+    void ReadMember(const json& v, V& out, const std::string& path, const char* group, std::string_view key) {
         std::string err;
         if (!Codec<V>::Read(v, out, scratch, err))
-            Fault(path,
-                  std::string(group) + "." + key + ": expected " + Codec<V>::Type().Describe() + ", got " + Preview(v));
+            Fault(path, std::string(group)
+                            .append(".")
+                            .append(key)
+                            .append(": expected ")
+                            .append(Codec<V>::Type().Describe())
+                            .append(", got ")
+                            .append(Preview(v)));
     }
 
     void ReadTransform(const json& t, GameObject& go, const std::string& path) {
@@ -590,7 +595,7 @@ struct SceneLoader::Builder {
         }
         Transform& tr = go.transform();
         for (auto it = t.begin(); it != t.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "position") {
                 Vec3 position = tr.localPosition;
                 ReadMember(*it, position, path, "transform", key);
@@ -617,7 +622,7 @@ struct SceneLoader::Builder {
         }
         UIRect rect;
         for (auto it = r.begin(); it != r.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "anchorMin")
                 ReadMember(*it, rect.anchorMin, path, "rect", key);
             else if (key == "anchorMax")
@@ -680,7 +685,7 @@ struct SceneLoader::Builder {
 
     void SetFields(const ComponentRecord& rec, const json& node) {
         for (auto it = node.begin(); it != node.end(); ++it) {
-            const std::string& key = it.key();
+            const std::string_view key = it.key();
             if (key == "type") continue;
             if (key == "enabled") {
                 // Every component may start disabled: it wakes with its object but

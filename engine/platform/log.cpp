@@ -1,7 +1,6 @@
 #include "engine/platform/log.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -21,10 +20,16 @@ const char* LogLevelName(LogLevel l) {
 
 namespace {
 
+// "[level] text\n", made whole so that each stream takes it in one write (stderr
+// is unbuffered).
+void FormatLine(std::string& line, LogLevel level, std::string_view text) {
+    line.assign("[").append(LogLevelName(level)).append("] ").append(text).append("\n");
+}
+
 void WriteLine(std::FILE* f, LogLevel level, std::string_view text) {
-    std::fprintf(f, "[%s] ", LogLevelName(level));
-    std::fwrite(text.data(), 1, text.size(), f);
-    std::fputc('\n', f);
+    std::string line;
+    FormatLine(line, level, text);
+    std::fwrite(line.data(), 1, line.size(), f);
 }
 
 }  // namespace
@@ -70,14 +75,15 @@ void Logger::Write(LogLevel level, std::string_view text) {
         if (entries_.size() >= keep_) entries_.pop_front();
         entries_.push_back(LogEntry{stamp, level, std::string(text)});
     }
-    if (toStderr_) WriteLine(stderr, level, text);
+    if (!toStderr_ && !file_) return;
+    FormatLine(line_, level, text);
+    if (toStderr_) std::fwrite(line_.data(), 1, line_.size(), stderr);
     if (file_) {
-        const size_t lineBytes = std::strlen(LogLevelName(level)) + 4 + text.size();  // "[level] text\n"
-        if (fileBytes_ > 0 && fileBytes_ + lineBytes > rotateBytes_) Rotate();
+        if (fileBytes_ > 0 && fileBytes_ + line_.size() > rotateBytes_) Rotate();
         if (!file_) return;
-        WriteLine(file_, level, text);
+        std::fwrite(line_.data(), 1, line_.size(), file_);
         std::fflush(file_);  // a line holding a newline of its own would leave a part behind
-        fileBytes_ += lineBytes;
+        fileBytes_ += line_.size();
     }
 }
 

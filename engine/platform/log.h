@@ -48,6 +48,7 @@ private:
     size_t keep_;
     size_t rotateBytes_;
     std::deque<LogEntry> entries_;
+    std::string line_;  // the line being written, its capacity kept
 };
 
 // Write to the current engine's log (stderr alone when no engine runs).

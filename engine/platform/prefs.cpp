@@ -107,6 +107,17 @@ bool FileExists(const std::string& p) {
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
+// No file, or an empty one, and neither a write-ahead log nor a rollback journal
+// that SQLite would read into it.
+bool IsFreshStore(const std::string& file) {
+    if (file == ":memory:") return true;
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    if (!ec && size > 0) return false;
+    if (ec && FileExists(file)) return false;  // there, but not a plain file SQLite can size
+    return !FileExists(file + "-wal") && !FileExists(file + "-journal");
+}
+
 }  // namespace
 
 Prefs::Prefs(std::string path, Logger* log) : path_(std::move(path)), log_(log) {
@@ -151,6 +162,10 @@ bool Prefs::Open(const std::string& file, Access access, std::string& why) {
     cache_.clear();
     skipped_.clear();
     if (access == Access::ReadOnly) return OpenReadOnly(file, why);
+    // A store that does not exist yet, or an empty file with no log or journal
+    // beside it, holds nothing to check or read: SQLite's checks and reads are
+    // skipped, and its table and statements wait for the first write.
+    const bool fresh = IsFreshStore(file);
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         why = ErrorOf(db_);
@@ -170,7 +185,8 @@ bool Prefs::Open(const std::string& file, Access access, std::string& why) {
     sqlite3_busy_timeout(db_, 2000);
     // Everything is read before anything is written, so a damaged file is moved
     // aside exactly as it was found.
-    if (!QuickCheck(db_, why) || !Load(why)) {
+    bool hasTable = false;
+    if (!fresh && (!QuickCheck(db_, why) || !Load(why, hasTable))) {
         Close();
         return false;
     }
@@ -178,21 +194,58 @@ bool Prefs::Open(const std::string& file, Access access, std::string& why) {
     // the app crashes or is killed; Save() moves the log into the main file.
     // A new, empty file holds nothing to lose: it is made without waiting for the
     // disk (as a commit in the log does not wait either), which saves a run that
-    // starts from nothing its handful of syncs.
-    const bool empty = PageCount(db_) == 0;
-    if ((empty && !Exec(db_, "PRAGMA synchronous=OFF", why)) || !Exec(db_, "PRAGMA journal_mode=WAL", why) ||
-        !Exec(db_, kSchema, why) || !Exec(db_, "PRAGMA synchronous=NORMAL", why)) {
+    // starts from nothing its handful of syncs, and its first page is written with
+    // the journal in memory rather than in a file made and removed for it.
+    const bool empty = fresh || PageCount(db_) == 0;
+    std::string setup = empty ? "PRAGMA synchronous=OFF;PRAGMA journal_mode=MEMORY;PRAGMA journal_mode=WAL;"
+                              : "PRAGMA journal_mode=WAL;";
+    setup.append("PRAGMA synchronous=NORMAL");
+    if (!Exec(db_, setup.c_str(), why)) {
         Close();
         return false;
     }
-    if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) != SQLITE_OK) {
-        why = ErrorOf(db_);
+    // A store that was there gets its table and statements now, so that one they
+    // do not fit is found as it opens; a new store's table is ours, made with them
+    // at the first write.
+    needsTable_ = !hasTable;
+    if (!fresh && !PrepareWrites(why)) {
         Close();
         return false;
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    writable_ = true;
     return true;
+}
+
+bool Prefs::PrepareWrites(std::string& why) {
+    if (upsert_) return true;
+    if (needsTable_) {
+        if (!Exec(db_, kSchema, why)) return false;
+        needsTable_ = false;
+    }
+    if (sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) != SQLITE_OK) {
+        why = ErrorOf(db_);
+        sqlite3_finalize(upsert_);
+        sqlite3_finalize(delete_);
+        upsert_ = delete_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// The statements of a write, made on the first one; a failure is reported as the
+// write's own.
+bool Prefs::ReadyToWrite(std::string_view what, std::string_view key) {
+    if (!writable_) return false;
+    std::string why;
+    if (PrepareWrites(why)) return true;
+    if (!writeFailing_) {
+        writeFailing_ = true;
+        Error("Prefs: could not " + std::string(what) + " '" + std::string(key) + "' (" + why +
+              "); further failed writes are not reported until one succeeds");
+    }
+    return false;
 }
 
 bool Prefs::OpenReadOnly(const std::string& file, std::string& why) {
@@ -204,7 +257,8 @@ bool Prefs::OpenReadOnly(const std::string& file, std::string& why) {
         const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2((uri + extra).c_str(), &db_, flags, nullptr) == SQLITE_OK) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            if (QuickCheck(db_, why) && Load(why)) {
+            bool hasTable = false;
+            if (QuickCheck(db_, why) && Load(why, hasTable)) {
                 readOnly_ = true;
                 return true;
             }
@@ -218,7 +272,7 @@ bool Prefs::OpenReadOnly(const std::string& file, std::string& why) {
     return false;
 }
 
-bool Prefs::Load(std::string& why) {
+bool Prefs::Load(std::string& why, bool& hasTable) {
     sqlite3_stmt* st = nullptr;
     // A new store has no table yet.
     if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1, &st,
@@ -234,6 +288,7 @@ bool Prefs::Load(std::string& why) {
         why = ErrorOf(db_);
         return false;
     }
+    hasTable = true;
     if (sqlite3_prepare_v2(db_, kSelect, -1, &st, nullptr) != SQLITE_OK) {
         why = ErrorOf(db_);
         return false;
@@ -281,6 +336,8 @@ bool Prefs::Load(std::string& why) {
 
 void Prefs::Close() {
     readOnly_ = false;
+    writable_ = false;
+    needsTable_ = false;
     sqlite3_finalize(upsert_);
     sqlite3_finalize(delete_);
     upsert_ = delete_ = nullptr;
@@ -417,7 +474,7 @@ void Prefs::Store(std::string_view key, Value value) {
     else
         it->second = std::move(value);
     const Value& v = it->second;
-    if (!upsert_) return;
+    if (!ReadyToWrite("store", key)) return;
 
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_int(upsert_, 2, static_cast<int>(v.index()));
@@ -437,7 +494,7 @@ void Prefs::Store(std::string_view key, Value value) {
 void Prefs::DeleteKey(std::string_view key) {
     auto it = cache_.find(key);
     if (it != cache_.end()) cache_.erase(it);
-    if (!delete_) return;
+    if (!ReadyToWrite("delete", key)) return;
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(delete_);
     sqlite3_reset(delete_);

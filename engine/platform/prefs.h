@@ -68,7 +68,11 @@ private:
     // False with the reason on any failure, leaving the store closed.
     bool Open(const std::string& file, Access access, std::string& why);
     bool OpenReadOnly(const std::string& file, std::string& why);
-    bool Load(std::string& why);                    // reads every sound row into the cache, notes the others
+    // Reads every sound row into the cache, notes the others; `hasTable` says
+    // whether the store holds its table yet.
+    bool Load(std::string& why, bool& hasTable);
+    bool PrepareWrites(std::string& why);  // the table when missing, the upsert and the delete, once
+    bool ReadyToWrite(std::string_view what, std::string_view key);
     void ReportSkipped();                           // one line for each row that Load passed over
     void Close();
     void Recover(const std::string& why);           // moves a damaged store aside, opens a fresh one
@@ -85,6 +89,8 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     Cache cache_;
     bool readOnly_ = false;
+    bool writable_ = false;              // open for writing: the statements may be made
+    bool needsTable_ = false;            // the store has no table yet: the first write makes it
     bool writeFailing_ = false;          // the last write failed and was reported
     std::vector<std::string> skipped_;  // lines about rows that the last Load passed over
 };

@@ -33,6 +33,7 @@ void FollowCamera::reflect(engine::Reflection<FollowCamera>& r) {
         .field("snapOnStart", &FollowCamera::snapOnStart)
         .field("avoidWalls", &FollowCamera::avoidWalls)
         .field("wallMargin", &FollowCamera::wallMargin)
+        .field("zones", &FollowCamera::zones)
         .op("Snap", &FollowCamera::Snap)
         .check(&CheckData);
 }
@@ -53,6 +54,8 @@ engine::Vec3 FollowCamera::Goal(const engine::GameObject& target) const {
         const float yaw = heading::OfRotation(target.transform().rotation());
         return at + engine::Quat::Euler({0, yaw, 0}).Rotate(carOffset);
     }
+    for (const auto& z : zones)
+        if (const CameraZone* zone = z.Live(); zone && zone->Holds(at)) return at + zone->offset;
     return at + offset;
 }
 

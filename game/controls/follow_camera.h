@@ -2,7 +2,8 @@
 // her. The target is the car while it is driven, else the mother while she is
 // active, else the car if it is about. The camera eases towards the target plus
 // `offset` (`carOffset` for the car, taken in the car's own frame when
-// `carOffsetTurns`, so it rides behind the car), closing the gap at `smoothing`
+// `carOffsetTurns`, so it rides behind the car; the offset of the first of
+// `zones` that holds the mother while she walks there), closing the gap at `smoothing`
 // per second of game time, and looks at the target raised by `lookHeight`. It
 // moves only the object it is on: a guide view that another camera shows is left
 // alone, and the main view is where the player is when it comes back.
@@ -13,7 +14,10 @@
 // once the way is clear.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
+#include "game/controls/camera_zone.h"
 #include "game/controls/car_driver.h"
 
 namespace game {
@@ -31,6 +35,7 @@ public:
     bool snapOnStart = true;
     bool avoidWalls = true;
     float wallMargin = 0.3f;  // metres kept between the camera and a wall in its way
+    std::vector<engine::Ref<CameraZone>> zones;  // places framed closer (rooms)
 
     // What the camera follows now, or null.
     engine::GameObject* Target() const;

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
+#include "engine/ui/text.h"
 #include "tests/game/gameplay_fixture.h"
 
 namespace {
@@ -91,6 +92,22 @@ TEST_F(GamePlayPanels, NoButtonOfTheEndAndPausePanelsLiesUnderTheMediumRectangle
 
 // The task panel the Task button opens stands below the step line, so the two
 // texts do not run into each other.
+TEST_F(GamePlayPanels, TheStepLinesBandShowsOnlyOnceATaskHasWrittenItsStep) {
+    for (int level = 0; level < 16; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Play(level);
+        const auto* band = Obj("Canvas/HUD/StepText").GetComponent<engine::Image>();
+        const auto* label = Obj("Canvas/HUD/StepText").GetComponent<engine::Text>();
+        ASSERT_TRUE(band && label);
+        Frames(2);
+        ASSERT_TRUE(label->text.empty());
+        EXPECT_FALSE(band->enabled()) << "an empty dark band under the instructions";
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(30);
+        EXPECT_EQ(band->enabled(), !label->text.empty()) << label->text;
+    }
+}
+
 TEST_F(GamePlayPanels, TheTaskPanelOpensBelowTheStepLine) {
     Play(2);
     ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));

@@ -60,6 +60,42 @@ TEST_F(GamePlaySceneTest, EveryLevelCanBePlayedToItsEnd) {
     }
 }
 
+// In the house's rooms and its garden the camera comes in to frame her and what
+// she handles; out in the street it keeps its wide view.
+TEST_F(GamePlaySceneTest, TheCameraFramesHerCloserInTheHouseAndGardenThanInTheStreet) {
+    struct Case {
+        int level;
+        const char* where;
+        float nearest, farthest;  // metres from the camera to her
+    };
+    const Case cases[] = {{5, "the nursery", 6, 9}, {12, "the garden", 7, 10.5f}, {13, "the street", 14, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Play(c.level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Seconds(3);
+        const float d = engine::Length(Obj("Main Camera").transform().position() - Obj("Player").transform().position());
+        EXPECT_GT(d, c.nearest);
+        EXPECT_LT(d, c.farthest);
+    }
+}
+
+// A driving level puts her in the car and the camera straight behind it, rather
+// than sweeping across the town from where she stood.
+TEST_F(GamePlaySceneTest, ADrivingLevelOpensWithTheCameraBehindTheCar) {
+    for (int level : {1, 4, 7, 11, 14}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        Play(level);
+        ASSERT_TRUE(Tap("Canvas/InstructionsPanel/OkButton"));
+        Frames(1);
+        const engine::Transform& car = Obj("PlayerCar").transform();
+        const engine::Vec3 back = Obj("Main Camera").transform().position() - car.position();
+        const engine::Vec3 ahead = car.rotation().Rotate({0, 0, 1});
+        EXPECT_NEAR(engine::Length(back), std::sqrt(7.0f * 7 + 13 * 13), 0.5f);
+        EXPECT_LT(back.x * ahead.x + back.z * ahead.z, -12) << "the camera is not behind the car";
+    }
+}
+
 TEST_F(GamePlaySceneTest, TheTrackCountsItsCoinsAndOneMoreCompletesIt) {
     GameManager& gm = Play(1);
     ASSERT_EQ(gm.totalcoins, 5);

@@ -50,7 +50,8 @@ TEST_F(LevelPlaytest, EveryLevelIsPlayedByKeysWellWithinItsCountdown) {
 
 // A player who keeps a key held while the mother feeds, bathes, rocks or lays
 // the baby down sees her turned to what she tends and staying at it until the
-// step is over.
+// step is over: held away from it, the keys take her no farther from it (she
+// only steps up to it as the step begins).
 TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
     for (int level : {2, 3, 6, 8, 12, 15}) {
         SCOPED_TRACE("level " + std::to_string(level));
@@ -65,6 +66,7 @@ TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
             [this, &steps, &faced, level] {
                 GameObject& her = Obj("Player");
                 const engine::Vec3 at = her.transform().position();
+                const GameObject* tended = nullptr;
                 for (const auto& child : Obj("Levels/Level" + std::to_string(level)).children())
                     if (auto* pose = child->GetComponent<game::TaskPose>(); pose && pose->posing && pose->face) {
                         if (auto* prop = pose->face->GetComponent<game::TaskProp>(); prop && prop->carried) continue;  // in her hands now
@@ -74,11 +76,25 @@ TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
                         if (engine::Length(to) > 0.05f)
                             EXPECT_GT(engine::Dot(ahead, to * (1 / engine::Length(to))), 0.99f) << child->Path();
                         ++faced;
+                        tended = pose->face.Live();
                     }
-                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, true);
+                const auto away = [&](engine::Vec3 from) {
+                    engine::Vec3 d = tended->transform().position() - from;
+                    d.y = 0;
+                    return engine::Length(d);
+                };
+                std::vector<const char*> keys{"W", "A"};
+                if (tended) {
+                    const engine::Vec3 to = tended->transform().position() - at;
+                    keys = {to.x > 0 ? "A" : "D", to.z > 0 ? "S" : "W"};  // away from what she tends
+                }
+                for (const char* key : keys) eng.SetKeyHeld(key, true);
                 Seconds(0.5);
-                for (const char* key : {"W", "A"}) eng.SetKeyHeld(key, false);
-                EXPECT_LT(engine::Length(her.transform().position() - at), 0.01f);
+                for (const char* key : keys) eng.SetKeyHeld(key, false);
+                if (tended)
+                    EXPECT_LE(away(her.transform().position()), away(at) + 0.01f);
+                else
+                    EXPECT_LT(engine::Length(her.transform().position() - at), 0.01f);
                 ++steps;
             }));
         EXPECT_GE(steps, 2);

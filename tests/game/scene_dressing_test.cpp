@@ -4,6 +4,7 @@
 // sky object gliding in and answering taps, and the data rules each states.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -338,6 +339,39 @@ TEST_F(DressingPlacementTest, TheWindmillsTowerAndThePondHoldTheMotherOff) {
         const float z = Obj("Player").transform().position().z;
         EXPECT_LT(z, at.z - c.halfDepth);        // outside its base
         EXPECT_GT(z, at.z - c.halfDepth - 1.4f);  // and right up against it
+    }
+}
+
+// The town's court stands fenced round: walking at it from the north, east, west
+// or south she stops at the fence, and its gate in the south side lets her in.
+TEST_F(DressingPlacementTest, TheTownCourtIsFencedAndItsGateLetsHerIn) {
+    ASSERT_TRUE(eng.LoadSceneNow("GamePlay"));
+    Frames(1);
+    EXPECT_EQ(Get<engine::ModelRenderer>("Dressing/Court").node, "Court");
+    EXPECT_EQ(Get<engine::ModelRenderer>("Dressing/Court/Hoop").node, "CourtHoop");
+    const Vec3 court = Obj("Dressing/Court").transform().position();
+    struct Case {
+        const char* side;
+        Vec3 from, way;  // from the court's centre; the way she walks
+        bool in;         // she ends inside the fence
+    };
+    const Case cases[] = {
+        {"north", {0, 0, 14}, {0, 0, -1}, false}, {"east", {8, 0, 0}, {-1, 0, 0}, false},
+        {"west", {-8, 0, 0}, {1, 0, 0}, false},   {"south", {3, 0, -12}, {0, 0, 1}, false},
+        {"gate", {-2, 0, -12}, {0, 0, 1}, true},
+    };
+    auto& walker = Get<engine::CharacterController>("Player");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        Obj("Player").transform().SetPosition(court + c.from);
+        Frames(1);
+        for (int i = 0; i < 120; ++i) {
+            walker.Move(c.way * (5 * float(game_test::kDt)));
+            Frames(1);
+        }
+        const Vec3 d = Obj("Player").transform().position() - court;
+        const bool inside = std::fabs(d.x) < 6.5f && std::fabs(d.z) < 8.5f;
+        EXPECT_EQ(inside, c.in) << d.x << ", " << d.z;
     }
 }
 

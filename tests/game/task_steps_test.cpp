@@ -148,17 +148,60 @@ TEST_F(TaskStepsTest, APoseWaitsOnGameTimeAndStopsWithItsObject) {
     EXPECT_FALSE(Shown("Marks/Ended"));
 }
 
+// She steps up to the cot at (4, 0, 0) from (2, 0, 0) until 1 m from it, or
+// against a wall standing across her way at x = `wall` (none when 0).
+std::string StepInScene(float wall) {
+    std::string doc = R"({"objects": [
+      {"name": "Mother", "transform": {"position": [2, 0, 0]}, "components": [
+        {"type": "Animator", "states": [{"name": "Idle", "clip": "idle"}, {"name": "PutDown", "clip": "put-down"}]},
+        {"type": "CharacterController", "radius": 0.3, "height": 1.8},
+        {"type": "PlayerWalker", "speed": 4}]},
+      {"name": "Cot", "transform": {"position": [4, 0, 0]}},
+      {"name": "Step", "components": [
+        {"type": "TaskPose", "actor": "Mother", "face": "Cot", "state": "PutDown", "seconds": 1, "stepIn": 1,
+         "onEnd": [{"target": "Ended", "call": "GameObject.SetActive", "arg": true}]}]},
+      {"name": "Ended", "active": false})";
+    if (wall > 0)
+        doc += R"(, {"name": "Wall", "transform": {"position": [)" + std::to_string(wall) +
+               R"(, 1, 0]}, "components": [{"type": "BoxCollider", "size": [0.2, 2, 4], "isTrigger": false}]})";
+    return doc + "]}";
+}
+
+class StepInTest : public game_test::SmallSceneTest {};
+
+TEST_F(StepInTest, SheStepsUpToWhatSheTendsOrStopsAgainstAWallAndTheStepKeepsItsLength) {
+    struct Case {
+        float wall;
+        float endX;  // where she stands once stepped in
+    };
+    for (const Case c : {Case{0, 3}, Case{2.8f, 2.4f}}) {
+        SCOPED_TRACE(c.wall);
+        Load(StepInScene(c.wall));
+        Frames(1);
+        Obj("Step").GetComponent<TaskPose>()->Begin();
+        Seconds(0.6);
+        EXPECT_NEAR(Obj("Mother").transform().position().x, c.endX, 0.02f);
+        EXPECT_NEAR(Obj("Mother").transform().position().z, 0, 1e-4f);
+        EXPECT_FALSE(Shown("Ended"));
+        Seconds(0.45);
+        EXPECT_TRUE(Shown("Ended"));  // a second from its start, stepping in or not
+        EXPECT_NEAR(Obj("Mother").transform().position().x, c.endX, 0.02f);
+    }
+}
+
 TEST(TaskStepsData, StepsWithoutTheirPiecesAreFaults) {
     const auto faults = game_test::FaultsOf(R"({"objects": [
       {"name": "Toy", "components": [{"type": "TaskProp", "bone": "hand.R"}]},
       {"name": "Step", "components": [{"type": "TaskPose", "state": "Feed", "seconds": -1}]},
-      {"name": "Turn", "components": [{"type": "TaskPose", "face": "Toy"}]}]})");
+      {"name": "Turn", "components": [{"type": "TaskPose", "face": "Toy"}]},
+      {"name": "Near", "components": [{"type": "TaskPose", "stepIn": 1}]}]})");
     const std::vector<std::string> expected = {
         "small.json: Toy: TaskProp.carrier: not set; PickUp has no one to hand the prop to",
         "small.json: Toy: TaskProp.bone: \"hand.R\" is named, but the object has no BoneAttachment to follow it",
         "small.json: Step: TaskPose.seconds: negative; a step lasts zero seconds or more",
         "small.json: Step: TaskPose.actor: not set; state \"Feed\" has no one to pose",
-        "small.json: Turn: TaskPose.face: set, but there is no actor to turn to it"};
+        "small.json: Turn: TaskPose.face: set, but there is no actor to turn to it",
+        "small.json: Near: TaskPose.stepIn: set, but there is nothing to face and step up to"};
     EXPECT_EQ(faults, expected);
 }
 

@@ -37,8 +37,10 @@ public:
     }
 
     // The corners of a clear way from `from` to `to`, ending at `to`; empty when none.
+    // Standing close against a solid (she stepped up to the cot), the way begins
+    // with a step back to the nearest clear cell.
     std::vector<engine::Vec3> Way(engine::Vec3 from, engine::Vec3 to) const {
-        const int start = Index(from), goal = Index(to);
+        const int start = NearestOpen(Index(from)), goal = Index(to);
         if (start < 0 || goal < 0) return {};
         std::vector<int> came(kN * kN, -1);
         std::vector<float> cost(kN * kN, 1e30f);
@@ -92,6 +94,22 @@ public:
 
 private:
     static constexpr int kN = static_cast<int>(2 * kHalf / kCell);
+
+    // `at`, or the nearest open cell within a metre of it; -1 when none.
+    int NearestOpen(int at) const {
+        if (at < 0 || !blocked_[at]) return at;
+        constexpr int kReach = static_cast<int>(1 / kCell);
+        int best = -1;
+        float bestDistance = 1e30f;
+        for (int dz = -kReach; dz <= kReach; ++dz)
+            for (int dx = -kReach; dx <= kReach; ++dx) {
+                const int x = at % kN + dx, z = at / kN + dz;
+                if (x < 0 || z < 0 || x >= kN || z >= kN || blocked_[z * kN + x]) continue;
+                const float d = std::hypot(float(dx), float(dz));
+                if (d < bestDistance) bestDistance = d, best = z * kN + x;
+            }
+        return best;
+    }
 
     static bool Within(const engine::GameObject& go, const engine::GameObject& root) {
         for (const engine::GameObject* p = &go; p; p = p->parent())

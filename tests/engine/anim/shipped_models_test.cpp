@@ -81,7 +81,7 @@ TEST(ShippedModels, CarsHaveSteeringAndWheelNodesAndPropsTheirNodes) {
         {"garden.glb", {"Plant", "WateringCan", "Cat"}},
         {"town.glb", {"Hospital", "Market", "School"}},
         {"park.glb", {"Tree", "Bench", "Pond", "Stroller"}},
-        {"basketball.glb", {"Court", "Floor", "Stand", "Hoop", "Ball"}},
+        {"basketball.glb", {"Court", "CourtHoop", "Floor", "Stand", "Hoop", "Ball"}},
         {"bubbles.glb", {"Bubble", "BubbleWand", "BubbleBottle"}},
         {"house.glb", {"House"}},
     };

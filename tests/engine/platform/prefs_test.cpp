@@ -219,6 +219,21 @@ TEST_F(PrefsTest, TheStoreUsesWriteAheadLogging) {
     sqlite3_close(db);
 }
 
+// A new store gets its table at its first write. One that a run opened and never
+// wrote to is still a sound, empty store: the next run reads it without a word,
+// writes to it and a third run reads that back; a delete as the first write works too.
+TEST_F(PrefsTest, AStoreNeverWrittenToReopensQuietlyAndTakesWrites) {
+    Open();
+    Close();
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_GT(fs::file_size(path), 0u) << "not left as an empty file";
+    prefs().DeleteKey("missing");
+    prefs().SetInt("Coins", 7);
+    Open();
+    EXPECT_EQ(prefs().GetInt("Coins"), 7);
+    EXPECT_TRUE(log.entries().empty()) << log.entries().front().text;
+}
+
 TEST_F(PrefsTest, MissingDirectoryIsCreated) {
     std::string nested = dir / "a/b/prefs.sqlite";
     {

@@ -9,6 +9,7 @@
 #include "game/controls/follow_camera.h"
 #include "game/controls/heading.h"
 #include "tests/game/controls/controls_fixture.h"
+#include "tests/game/small_scene_fixture.h"
 
 namespace {
 
@@ -147,6 +148,46 @@ TEST_F(FollowCameraTest, WithAvoidWallsOffItStandsWhereItsOffsetSays) {
     Load(World(R"("smoothing": 0, "avoidWalls": false)", kWallBehind));
     Step(2);
     ExpectNear(At("Main Camera"), {0, 8, -10});
+}
+
+// A room 6 m square round (10, 0, 0) where the camera frames her closer, and the car's road through it.
+const char* kRoom = R"(,
+      {"name": "Room", "transform": {"position": [10, 1, 0]},
+       "components": [{"type": "CameraZone", "size": [6, 4, 6], "offset": [0, 4, -3]}]})";
+
+TEST_F(FollowCameraTest, InARoomItFramesHerFromTheRoomsOffsetAndOutsideFromItsOwn) {
+    Load(World(R"("smoothing": 0, "zones": ["Room"])", kRoom));
+    Step(1);
+    ExpectNear(At("Main Camera"), {0, 8, -10});  // outside: its own offset
+    Obj("Mother").transform().SetPosition({10, 0, 2});
+    Step(1);
+    ExpectNear(At("Main Camera"), {10, 4, -1});  // in the room
+    ExpectLooksAt({10, 1, 2});
+    Obj("Room").SetActive(false);  // a room switched off frames nothing
+    Step(1);
+    ExpectNear(At("Main Camera"), {10, 8, -8});
+    Obj("Room").SetActive(true);
+    Obj("Mother").SetActive(false);  // driving through it, the car keeps its own offset
+    Obj("Car").transform().SetPosition({10, 0, 0});
+    Step(1);
+    ExpectNear(At("Main Camera"), {10, 6, -12});
+}
+
+TEST_F(FollowCameraTest, ItEasesIntoTheRoomsViewAtTheSmoothingRate) {
+    Load(World(R"("smoothing": 2, "zones": ["Room"])", kRoom));
+    Step(1);
+    Obj("Mother").transform().SetPosition({10, 0, 0});
+    Obj("Main Camera").transform().SetPosition({10, 8, -10});
+    Step(1);
+    const float k = 1 - std::exp(-2 * 0.1f);
+    ExpectNear(At("Main Camera"), Vec3{10, 8, -10} + (Vec3{10, 4, -3} - Vec3{10, 8, -10}) * k);
+}
+
+TEST(CameraZone, ABoxWithoutSizeIsAFault) {
+    const auto faults = game_test::FaultsOf(R"({"objects": [
+      {"name": "Room", "components": [{"type": "CameraZone", "size": [6, 0, 6]}]}]})");
+    ASSERT_FALSE(faults.empty());
+    EXPECT_NE(faults[0].find("size"), std::string::npos) << faults[0];
 }
 
 TEST(Heading, LookAtAndTurnTowardsAgreeWithTheEngineAxes) {
