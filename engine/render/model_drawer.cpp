@@ -66,11 +66,12 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
 uniform vec4 uBaseColour;
-out vec4 vColour;
+out float vAlpha;
 out vec2 vUv;
 void main() {
-    PlaceLit(SkinMatrix(), aPosition, aNormal);
-    vColour = aColour * uBaseColour;
+    vec4 colour = aColour * uBaseColour;
+    PlaceLit(SkinMatrix(), aPosition, aNormal, colour.rgb, true);
+    vAlpha = colour.a;
     vUv = aUv;
 }
 )";

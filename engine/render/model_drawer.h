@@ -40,7 +40,7 @@ struct WorldLight {
     Mat4 viewProj, shadow;
     float shadowOffset = 0;
     float toSun[3]{}, sunColour[3]{}, sky[3]{}, ground[3]{}, fogColour[3]{}, camera[3]{};
-    float fog[4]{};  // start, end, on
+    float fog[4]{};  // start, end, on, 1 / (end - start) when on
     gpu::Image shadowMap;
 };
 

@@ -5,19 +5,14 @@
 namespace engine::render {
 
 const char* const kModelLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
+in float vAlpha;
 in vec2 vUv;
-in vec4 vShadow;
 uniform sampler2D uBase;
 out vec4 fragColour;
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (dot(n, uCamera - vWorld) < 0.0) n = -n;
-    vec4 base = vColour * texture(uBase, vUv);
-    fragColour = vec4(Lit(base.rgb, n, vWorld, vShadow), base.a);
+    vec4 base = texture(uBase, vUv);
+    fragColour = vec4(Lit(base.rgb), vAlpha * base.a);
 }
 )";
 

@@ -25,11 +25,11 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec2 aUv;
-out vec4 vColour;
+out float vAlpha;
 out vec2 vUv;
 void main() {
-    PlaceLit(mat4(1.0), aPosition, aNormal);
-    vColour = aColour;
+    PlaceLit(mat4(1.0), aPosition, aNormal, aColour.rgb, true);
+    vAlpha = aColour.a;
     vUv = aUv;
 }
 )";

@@ -28,25 +28,21 @@ layout(location = 2) in vec4 aRow0;
 layout(location = 3) in vec4 aRow1;
 layout(location = 4) in vec4 aRow2;
 layout(location = 5) in vec4 aColour;
-out vec4 vColour;
+uniform float uTwoSided;
+out float vAlpha;
 void main() {
-    PlaceLit(transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0))), aPosition, aNormal);
-    vColour = aColour;
+    PlaceLit(transpose(mat4(aRow0, aRow1, aRow2, vec4(0.0, 0.0, 0.0, 1.0))), aPosition, aNormal, aColour.rgb,
+             uTwoSided > 0.5);
+    vAlpha = aColour.a;
 }
 )";
 
 const char* const kLitFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColour;
-in vec4 vShadow;
-uniform float uTwoSided;
+in float vAlpha;
 out vec4 fragColour;
 
 void main() {
-    vec3 n = normalize(vNormal);
-    if (uTwoSided > 0.5 && dot(n, uCamera - vWorld) < 0.0) n = -n;
-    fragColour = vec4(Lit(vColour.rgb, n, vWorld, vShadow), vColour.a);
+    fragColour = vec4(Lit(vec3(1.0)), vAlpha);
 }
 )";
 
@@ -202,6 +198,7 @@ void WorldRenderer::Begin(const CameraView& view, const Environment* env) {
     fog_[0] = e.fogStart;
     fog_[1] = e.fogEnd;
     fog_[2] = e.fog && e.fogEnd > e.fogStart ? 1.0f : 0.0f;
+    fog_[3] = fog_[2] > 0 ? 1 / (e.fogEnd - e.fogStart) : 0.0f;
     Rgb(e.fogColor, 1, fogColour_);
     instances_.clear();
     radii_.clear();

@@ -105,7 +105,7 @@ private:
     Mat4 viewProj_, shadowMatrix_;
     Vec3 toSun_{0, 1, 0};
     float sunColour_[3]{}, sky_[3]{}, ground_[3]{};
-    float fog_[4]{};  // start, end, on
+    float fog_[4]{};  // start, end, on, 1 / (end - start) when on
     float fogColour_[3]{};
     float shadowTexel_ = 0;  // world units per shadow map texel
     // The shadow box in the sun's frame: centre and half size.

@@ -1,7 +1,7 @@
 // The world's pixels: a depth buffer (crossing shapes each visible where nearer,
 // a small box whole on a wide ground, nothing seen through a wall), the sun's
 // shadow on the ground, faces lit by how they face the sun with none black, and
-// a scene's Environment (sun colour, fog) reaching the picture.
+// a scene's Environment (sun colour, fog) reaching the picture, fog by each pixel's distance.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +150,22 @@ TEST_F(WorldRendererTest, TheScenesEnvironmentColoursTheSunAndFogsTheDistance) {
     const Rgb near = At({-1, 0, 3.5f}), far = At({12, 0, 57});
     EXPECT_GT(near.r, near.b + 10);  // the reddish sun
     EXPECT_LT(far.r, 10);            // past the fog's end: only the fog's blue
+    EXPECT_GT(far.b, 240);
+}
+
+TEST_F(WorldRendererTest, FogFollowsEachPixelsDistanceAcrossAWideFace) {
+    // A ground 400 m wide is two triangles a face whose corners are all deep in the
+    // fog: the ground at the camera's feet is clear, the ground past the fog's end
+    // is the fog's colour.
+    Enter(World(R"("position": [0, 3, 0])",
+                Shape("Ground", "[0, -0.1, 0]", "[400, 0.2, 400]", "[0, 1, 0, 1]") +
+                    R"(, {"name": "Environment", "components": [{"type": "Environment",
+                    "fog": true, "fogStart": 20, "fogEnd": 60, "fogColor": [0, 0, 1, 1]}]})"));
+    Draw();
+    const Rgb near = At({0, 0, 6}), far = At({0, 0, 90});
+    EXPECT_TRUE(Greenish(near));
+    EXPECT_LT(near.b, 10);
+    EXPECT_LT(far.g, 10);
     EXPECT_GT(far.b, 240);
 }
 
