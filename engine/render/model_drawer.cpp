@@ -505,17 +505,22 @@ void ModelDrawer::DrawShadows(const Mat4& shadowMatrix) {
     DrawItems(shadowItems_, true, false);
 }
 
+void SetLightUniforms(gpu::Device& device, const LightSlots& slots, const WorldLight& light) {
+    device.SetUniform(slots.viewProj, light.viewProj.data(), 16);
+    device.SetUniform(slots.shadow, light.shadow.data(), 16);
+    device.SetUniform(slots.shadowOffset, &light.shadowOffset, 1);
+    device.SetUniform(slots.toSun, light.toSun, 3);
+    device.SetUniform(slots.sunColour, light.sunColour, 3);
+    device.SetUniform(slots.sky, light.sky, 3);
+    device.SetUniform(slots.ground, light.ground, 3);
+    device.SetUniform(slots.fog, light.fog, 4);
+    device.SetUniform(slots.fogColour, light.fogColour, 3);
+    device.SetUniform(slots.camera, light.camera, 3);
+}
+
 void ModelDrawer::SetLight(const WorldLight& light) {
-    device_.SetUniform(uViewProj, light.viewProj.data(), 16);
-    device_.SetUniform(uShadow, light.shadow.data(), 16);
-    device_.SetUniform(uShadowOffset, &light.shadowOffset, 1);
-    device_.SetUniform(uToSun, light.toSun, 3);
-    device_.SetUniform(uSunColour, light.sunColour, 3);
-    device_.SetUniform(uSky, light.sky, 3);
-    device_.SetUniform(uGround, light.ground, 3);
-    device_.SetUniform(uFog, light.fog, 4);
-    device_.SetUniform(uFogColour, light.fogColour, 3);
-    device_.SetUniform(uCamera, light.camera, 3);
+    SetLightUniforms(device_, {uViewProj, uShadow, uShadowOffset, uToSun, uSunColour, uSky, uGround, uFog, uFogColour, uCamera},
+                     light);
 }
 
 void ModelDrawer::Draw(const WorldLight& light) {

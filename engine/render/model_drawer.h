@@ -44,6 +44,13 @@ struct WorldLight {
     gpu::Image shadowMap;
 };
 
+// Where a lit model program keeps the light's uniforms: their places in its uniform list.
+struct LightSlots {
+    int viewProj, shadow, shadowOffset, toSun, sunColour, sky, ground, fog, fogColour, camera;
+};
+// Sets the light's uniforms of the program applied.
+void SetLightUniforms(gpu::Device& device, const LightSlots& slots, const WorldLight& light);
+
 // The sun's shadow box: a point is in it when, in the sun's frame less `centre`,
 // |x| and |y| are at most `radius` and z lies in [-depth, radius].
 struct ShadowBox {

@@ -282,16 +282,9 @@ void StillBatches::Draw(const CameraView& view, const WorldLight& light) {
             if (!view.SeesSphere(view.ToView(g.centre), g.radius)) continue;
             if (!begun) {
                 device_.ApplyPipeline(lit_);
-                device_.SetUniform(uViewProj, light.viewProj.data(), 16);
-                device_.SetUniform(uShadow, light.shadow.data(), 16);
-                device_.SetUniform(uShadowOffset, &light.shadowOffset, 1);
-                device_.SetUniform(uToSun, light.toSun, 3);
-                device_.SetUniform(uSunColour, light.sunColour, 3);
-                device_.SetUniform(uSky, light.sky, 3);
-                device_.SetUniform(uGround, light.ground, 3);
-                device_.SetUniform(uFog, light.fog, 4);
-                device_.SetUniform(uFogColour, light.fogColour, 3);
-                device_.SetUniform(uCamera, light.camera, 3);
+                SetLightUniforms(device_, {uViewProj, uShadow, uShadowOffset, uToSun, uSunColour, uSky, uGround, uFog,
+                                           uFogColour, uCamera},
+                                 light);
                 begun = true;
             }
             gpu::Bindings b;
