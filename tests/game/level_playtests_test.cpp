@@ -73,8 +73,9 @@ TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
                         engine::Vec3 to = pose->face->transform().position() - at;
                         to.y = 0;
                         const engine::Vec3 ahead = her.transform().rotation().Rotate({0, 0, 1});
-                        if (engine::Length(to) > 0.05f)
+                        if (engine::Length(to) > 0.05f) {
                             EXPECT_GT(engine::Dot(ahead, to * (1 / engine::Length(to))), 0.99f) << child->Path();
+                        }
                         ++faced;
                         tended = pose->face.Live();
                     }
