@@ -69,6 +69,12 @@ public:
         return false;
     }
 
+    // Brings the player straight onto `target`: a PlayThrough `reach` that skips the walk.
+    bool PutPlayerOn(engine::GameObject& target) {
+        Obj("Player").transform().SetPosition(target.transform().position());
+        return true;
+    }
+
     // Plays `level` to its end as a player would: the instruction panel's OK, the
     // "Done" buttons, and `reach` to bring the player onto each next target, waiting
     // while a step is acted out. False when no next step is left before the level ends.

@@ -58,10 +58,7 @@ TEST_F(LevelPlaytest, SheFacesEachStepAndStaysAtItWhileItIsActedOut) {
         int steps = 0, faced = 0;
         ASSERT_TRUE(PlayThrough(
             level,
-            [this](GameObject& target) {
-                Obj("Player").transform().SetPosition(target.transform().position());
-                return true;
-            },
+            [this](GameObject& target) { return PutPlayerOn(target); },
             0,
             [this, &steps, &faced, level] {
                 GameObject& her = Obj("Player");
@@ -142,10 +139,7 @@ TEST_F(LevelPlaytest, TheBabyLiesOnHerCotsMattressAndTheChangingMat) {
         bool placed = false;
         ASSERT_TRUE(PlayThrough(
             c.level,
-            [this](GameObject& target) {
-                Obj("Player").transform().SetPosition(target.transform().position());
-                return true;
-            },
+            [this](GameObject& target) { return PutPlayerOn(target); },
             0,
             [&] {
                 GameObject* baby = Obj(nursery + c.place).Find("Model");
@@ -179,10 +173,7 @@ TEST_F(LevelPlaytest, TheCameraSeesWhereEachStepSetsThingsDown) {
         bool looked = false;
         ASSERT_TRUE(PlayThrough(
             c.level,
-            [this](GameObject& target) {
-                Obj("Player").transform().SetPosition(target.transform().position());
-                return true;
-            },
+            [this](GameObject& target) { return PutPlayerOn(target); },
             0,
             [&] {
                 if (looked || Obj(home + c.place).children().empty()) return;  // nothing set down there yet
@@ -224,10 +215,7 @@ TEST_F(LevelPlaytest, EveryStepLevelLeavesItsThingsWhereItsTaskSays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
-        ASSERT_TRUE(PlayThrough(c.level, [this](GameObject& target) {
-            Obj("Player").transform().SetPosition(target.transform().position());
-            return true;
-        }));
+        ASSERT_TRUE(PlayThrough(c.level, [this](GameObject& target) { return PutPlayerOn(target); }));
         for (const auto& [thing, place] : c.placed) {
             SCOPED_TRACE(thing);
             const std::string name = thing.substr(thing.rfind('/') + 1);

@@ -205,10 +205,7 @@ TEST_F(GamePlaySoundsTest, TheSirenSoundsOnlyOnTheWayToTheHospitalOrTheDoctor) {
 // She cries when she is hungry, wet or tired (the feeding, changing and rocking
 // levels) and stops once she is fed, changed or rocked; elsewhere she is quiet.
 TEST_F(GamePlaySoundsTest, TheBabyCriesOnlyUntilSheHasWhatSheNeeds) {
-    const auto putThere = [this](engine::GameObject& target) {
-        Obj("Player").transform().SetPosition(target.transform().position());
-        return true;
-    };
+    const auto putThere = [this](engine::GameObject& target) { return PutPlayerOn(target); };
     for (int level = 0; level < 16; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         const bool needs = level == 2 || level == 6 || level == 8;
@@ -240,7 +237,7 @@ TEST_F(GamePlaySoundsTest, EveryStepALevelActsOutMakesASound) {
         ASSERT_TRUE(PlayThrough(
             level,
             [&](engine::GameObject& target) {
-                Obj("Player").transform().SetPosition(target.transform().position());
+                PutPlayerOn(target);
                 before = heard();
                 wasCrying = crying();
                 return true;
