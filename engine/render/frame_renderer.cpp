@@ -376,6 +376,7 @@ void FrameRenderer::Impl::Draw(Engine& engine, int outputWidth, int outputHeight
     stats.uiObjects = static_cast<int>(ui.size());
     stats.shapes = drawWorld ? world->shapesDrawn() : 0;
     stats.stillShapes = drawWorld ? world->stillShapesDrawn() : 0;
+    stats.stillShadows = drawWorld && world->stillShadowsDrawn() ? 1 : 0;
     stats.triangles = drawWorld ? world->triangles() : 0;
     stats.textRenders = glyphs->renders();
     stats.textureUploads = textures->uploads();

@@ -72,6 +72,7 @@ public:
         int uiObjects = 0;       // UI objects drawn
         int shapes = 0;          // world shapes drawn (after culling)
         int stillShapes = 0;     // of which drawn from the still models' batches
+        int stillShadows = 0;    // 1: the still casters' shadows were drawn; 0: kept from an earlier frame
         int triangles = 0;       // world triangles drawn
         int textRenders = 0;     // glyphs rasterised anew (not from the atlas)
         int textureUploads = 0;  // sprites and textures uploaded anew

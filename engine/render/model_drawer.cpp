@@ -382,6 +382,7 @@ void ModelDrawer::AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_
     if (!item.seeThrough && shadowBox_.Holds(centre, radius)) shadows.push_back(item);
 }
 
+// The rigid objects' pieces that no batch draws become items.
 void ModelDrawer::Settle() {
     if (settled_) return;
     settled_ = true;
@@ -491,9 +492,13 @@ void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool se
     }
 }
 
-void ModelDrawer::DrawShadows(const Mat4& shadowMatrix) {
+void ModelDrawer::DrawStillShadows(const Mat4& shadowMatrix) {
     Settle();
     batches_->DrawShadows(shadowBox_, shadowMatrix);
+}
+
+void ModelDrawer::DrawMovingShadows(const Mat4& shadowMatrix) {
+    Settle();
     if (!instancedShadowItems_.empty()) {
         device_.ApplyPipeline(instanced_.shadowPipe);
         device_.SetUniform(sViewProj, shadowMatrix.data(), 16);

@@ -75,8 +75,13 @@ public:
     void Begin(const CameraView& view, const ShadowBox& shadowBox);
     // Adds what `renderer` shows, posed for this frame; false when it has no model to show.
     bool Add(ModelRenderer& renderer, const Placement& placement);
-    // Into the shadow pass already begun, through `shadowMatrix`.
-    void DrawShadows(const Mat4& shadowMatrix);
+    // Settles which rigid objects the still batches draw (once a frame, after every Add;
+    // the draws below settle when it has not been called).
+    void Settle();
+    // Into a shadow pass already begun, through `shadowMatrix`: what holds still (the
+    // still batches, see stillGeneration) and what does not (every other object).
+    void DrawStillShadows(const Mat4& shadowMatrix);
+    void DrawMovingShadows(const Mat4& shadowMatrix);
     // Into the main pass.
     void Draw(const WorldLight& light);
 
@@ -85,6 +90,8 @@ public:
     int triangles() const { return triangles_ + batches_->triangles(); }
     int modelsUploaded() const { return static_cast<int>(models_.size()); }
     const StillBatches& stillBatches() const { return *batches_; }
+    // Changes whenever what DrawStillShadows draws through one matrix changes.
+    uint64_t stillGeneration() const { return batches_->generation(); }
 
 private:
     struct GpuMesh {
@@ -115,8 +122,6 @@ private:
     bool MakeJointImage(int rows);
     const GpuModel* Upload(const std::shared_ptr<const anim::Model>& model);
     void Release(GpuModel& gpu);
-    // The rigid objects' pieces that no batch draws become items (once a frame, after every Add).
-    void Settle();
     void AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement, Vec3 centre,
                  float radius, int row);
     // A new row of the joint image with the object's placement; its joints are the caller's to write.

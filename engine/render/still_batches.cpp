@@ -111,6 +111,7 @@ int StillBatches::CellOf(int64_t key) {
 }
 
 void StillBatches::Dissolve(Cell& cell) {
+    if (cell.baked) ++generation_;
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
         device_.Destroy(g.indices);
@@ -187,6 +188,7 @@ int StillBatches::Bake(int64_t key) {
     }
     cell.present = cell.members;
     cell.baked = true;
+    ++generation_;
     std::stable_sort(baking_.begin(), baking_.end(),
                      [](const Piece* a, const Piece* b) { return a->primitive->texture.id < b->primitive->texture.id; });
     bakedVertices_.clear();

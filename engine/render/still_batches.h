@@ -66,6 +66,8 @@ public:
     // The main pass's last draw: pieces and triangles drawn from batches.
     int piecesDrawn() const { return piecesDrawn_; }
     int triangles() const { return triangles_; }
+    // Changes whenever what the batches draw changes (a cell baked or broken).
+    uint64_t generation() const { return generation_; }
 
 private:
     struct Record {
@@ -106,6 +108,7 @@ private:
     std::vector<Cell> cells_;
     std::vector<Record*> offered_;  // this frame's, by offer
     uint64_t frame_ = 0;
+    uint64_t generation_ = 0;
 
     // Baking scratch, kept between bakes.
     std::vector<const Piece*> baking_;

@@ -164,6 +164,8 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
     shadowMap_ = device_.MakeImage(map);
     shadowPass_ = device_.MakePass({{}, shadowMap_}, error);
     if (!shadowPass_) return;
+    kept_ = std::make_unique<KeptShadowMap>(device_, kShadowSize, error);
+    if (!error.empty()) return;
     instanceBuffer_ = device_.MakeBuffer({gpu::BufferKind::Vertex, nullptr, 64 * sizeof(Instance), true});
     models_ = std::make_unique<ModelDrawer>(device_, error);
     if (!error.empty()) return;
@@ -177,6 +179,7 @@ WorldRenderer::WorldRenderer(gpu::Device& device, std::string& error) : device_(
 }
 
 WorldRenderer::~WorldRenderer() {
+    kept_.reset();
     models_.reset();
     particles_.reset();
     device_.Destroy(instanceBuffer_);
@@ -205,21 +208,26 @@ void WorldRenderer::Begin(const CameraView& view, const Environment* env) {
     centres_.clear();
     meshOf_.clear();
     listOf_.clear();
+    stillOf_.clear();
     drawn_ = triangles_ = 0;
+    ++frame_;
+    recordsSeen_ = 0;
     FitShadow();
     if (models_) models_->Begin(view_, {sunFrame_.Inverse(), shadowCentre_, shadowRadius_, shadowDepth_});
     if (particles_) particles_->Begin(view_);
 }
 
 void WorldRenderer::Add(ModelRenderer& model, const Placement& placement) {
-    if (models_ && !models_->Add(model, placement) && model.failed) Add(failedModel_, placement);
+    if (models_ && !models_->Add(model, placement) && model.failed) AddShape(failedModel_, placement, nullptr);
 }
 
 void WorldRenderer::Add(const ParticleEmitter& emitter, const Placement& placement) {
     if (particles_) particles_->Add(emitter, placement);
 }
 
-void WorldRenderer::Add(const MeshShape& shape, const Placement& placement) {
+void WorldRenderer::Add(const MeshShape& shape, const Placement& placement) { AddShape(shape, placement, &shape); }
+
+void WorldRenderer::AddShape(const MeshShape& shape, const Placement& placement, const MeshShape* owner) {
     if (shape.color.a < kInvisible) return;
     Vec3 size = shape.size;
     if (shape.shape == ShapeKind::Quad) size.z = 1;
@@ -242,6 +250,41 @@ void WorldRenderer::Add(const MeshShape& shape, const Placement& placement) {
     centres_.push_back(origin);
     meshOf_.push_back(mesh);
     listOf_.push_back(list);
+    stillOf_.push_back(owner && list != kSeeThrough && HoldsStill(owner, in, mesh, list) ? 1 : 0);
+}
+
+bool WorldRenderer::HoldsStill(const MeshShape* owner, const Instance& in, int mesh, uint8_t list) {
+    const auto [it, fresh] = shapeRecords_.try_emplace(owner);
+    ShapeRecord& r = it->second;
+    const bool wasStill = r.still >= kStillFrames;
+    // Added twice in a frame: never still, its two placements cannot both be kept.
+    const bool same = !fresh && r.seen != frame_ && r.mesh == mesh && r.list == list &&
+                      std::memcmp(r.rows, in.rows, sizeof r.rows) == 0;
+    if (r.seen != frame_) ++recordsSeen_;
+    r.seen = frame_;
+    if (!same) {
+        std::memcpy(r.rows, in.rows, sizeof r.rows);
+        r.mesh = mesh;
+        r.list = list;
+        r.still = 0;
+    } else if (r.still < kStillFrames) {
+        ++r.still;
+    }
+    const bool still = r.still >= kStillFrames;
+    if (still != wasStill) ++stillVersion_;
+    return still;
+}
+
+void WorldRenderer::ForgetUnseenShapes() {
+    if (recordsSeen_ == shapeRecords_.size()) return;
+    for (auto it = shapeRecords_.begin(); it != shapeRecords_.end();) {
+        if (it->second.seen == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.still >= kStillFrames) ++stillVersion_;
+        it = shapeRecords_.erase(it);
+    }
 }
 
 void WorldRenderer::FitShadow() {
@@ -285,9 +328,10 @@ void WorldRenderer::FitShadow() {
     shadowMatrix_ = box * toSun;
 }
 
-void WorldRenderer::Upload() {
+void WorldRenderer::Upload(KeptShadowMap::Plan plan) {
     items_.clear();
     shadowItems_.clear();
+    keptItems_.clear();
     const Quat toSunFrame = sunFrame_.Inverse();
     for (uint32_t i = 0; i < instances_.size(); ++i) {
         const Vec3 v = view_.ToView(centres_[i]);
@@ -305,14 +349,18 @@ void WorldRenderer::Upload() {
         if (std::fabs(s.x) - r > shadowRadius_ || std::fabs(s.y) - r > shadowRadius_ || s.z - r > shadowRadius_ ||
             s.z + r < -shadowDepth_)
             continue;
-        shadowItems_.push_back({(list << 62) | (mesh << 32), i});
+        const Item item{(list << 62) | (mesh << 32), i};
+        if (!stillOf_[i] || plan == KeptShadowMap::Plan::Direct) shadowItems_.push_back(item);
+        else if (plan == KeptShadowMap::Plan::Redraw) keptItems_.push_back(item);
     }
-    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-    std::sort(shadowItems_.begin(), shadowItems_.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    const auto byKey = [](const Item& a, const Item& b) { return a.key < b.key; };
+    std::sort(items_.begin(), items_.end(), byKey);
+    std::sort(shadowItems_.begin(), shadowItems_.end(), byKey);
+    std::sort(keptItems_.begin(), keptItems_.end(), byKey);
     ordered_.clear();
-    ordered_.reserve(items_.size() + shadowItems_.size());
-    for (const Item& it : items_) ordered_.push_back(instances_[it.instance]);
-    for (const Item& it : shadowItems_) ordered_.push_back(instances_[it.instance]);
+    ordered_.reserve(items_.size() + shadowItems_.size() + keptItems_.size());
+    for (const std::vector<Item>* list : {&items_, &shadowItems_, &keptItems_})
+        for (const Item& it : *list) ordered_.push_back(instances_[it.instance]);
     if (!ordered_.empty()) device_.UpdateBuffer(instanceBuffer_, ordered_.data(), ordered_.size() * sizeof(Instance));
 }
 
@@ -366,17 +414,38 @@ void WorldRenderer::PlacedTriangles(std::vector<float>& out) const {
 }
 
 void WorldRenderer::DrawShadows() {
-    Upload();
-    device_.BeginPass(shadowPass_, 0, 0, kShadowSize, kShadowSize, {false, true, {}});
-    if (!shadowItems_.empty()) {
-        device_.ApplyPipeline(shadowPipe_);
-        device_.SetUniform(0, shadowMatrix_.data(), 16);
-        device_.ApplyPipeline(shadowTwoSided_);
-        device_.SetUniform(0, shadowMatrix_.data(), 16);
-        DrawList(shadowItems_.data(), shadowItems_.size(), items_.size(), true);
+    using Plan = KeptShadowMap::Plan;
+    ForgetUnseenShapes();
+    if (models_) models_->Settle();
+    // Both counts only grow: their sum changes whenever either does.
+    const uint64_t version = stillVersion_ + (models_ ? models_->stillGeneration() : 0);
+    const Plan plan = kept_->Choose(shadowMatrix_, version);
+    stillShadowsDrawn_ = plan != Plan::Reuse;
+    Upload(plan);
+    if (plan == Plan::Redraw) {
+        kept_->BeginRedraw();
+        DrawShadowCasters(keptItems_, items_.size() + shadowItems_.size());
+        if (models_) models_->DrawStillShadows(shadowMatrix_);
+        kept_->EndRedraw();
     }
-    if (models_) models_->DrawShadows(shadowMatrix_);
+    device_.BeginPass(shadowPass_, 0, 0, kShadowSize, kShadowSize, {false, true, {}});
+    if (plan == Plan::Direct) {
+        if (models_) models_->DrawStillShadows(shadowMatrix_);
+    } else {
+        kept_->CopyInto();
+    }
+    DrawShadowCasters(shadowItems_, items_.size());
+    if (models_) models_->DrawMovingShadows(shadowMatrix_);
     device_.EndPass();
+}
+
+void WorldRenderer::DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance) {
+    if (items.empty()) return;
+    device_.ApplyPipeline(shadowPipe_);
+    device_.SetUniform(0, shadowMatrix_.data(), 16);
+    device_.ApplyPipeline(shadowTwoSided_);
+    device_.SetUniform(0, shadowMatrix_.data(), 16);
+    DrawList(items.data(), items.size(), firstInstance, true);
 }
 
 void WorldRenderer::Draw() {

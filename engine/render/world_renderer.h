@@ -6,16 +6,21 @@
 // mesh drawn the same way lie together and go out as one instanced draw.
 // Opaque shapes go first (near to far), see-through ones last (far to near,
 // blended). Before them a shadow map for the sun is drawn, fitted to what the
-// camera sees; it is sampled with a filtered comparison for soft edges.
+// camera sees; it is sampled with a filtered comparison for soft edges. A shape
+// added unchanged for kStillFrames frames running holds still: its shadow, with
+// the still batches', comes from a map kept from frame to frame (see
+// KeptShadowMap), and only the moving casters are drawn into each frame's.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/camera_view.h"
 #include "engine/render/gpu/device.h"
+#include "engine/render/kept_shadow_map.h"
 #include "engine/render/mat4.h"
 #include "engine/render/mesh_library.h"
 #include "engine/render/model_drawer.h"
@@ -70,6 +75,8 @@ public:
 
     int shapesDrawn() const { return drawn_ + (models_ ? models_->primitivesDrawn() : 0); }
     int stillShapesDrawn() const { return models_ ? models_->stillBatches().piecesDrawn() : 0; }
+    // Whether the last DrawShadows drew the still casters (false: their kept map served).
+    bool stillShadowsDrawn() const { return stillShadowsDrawn_; }
     const Mat4& viewProjection() const { return viewProj_; }
     int triangles() const { return triangles_ + (models_ ? models_->triangles() : 0); }
     MeshLibrary& meshes() { return meshes_; }
@@ -87,8 +94,23 @@ private:
         uint32_t instance;  // index into instances_
     };
     enum List : uint64_t { kOpaque = 0, kTwoSided = 1, kSeeThrough = 2 };
+    // What a shape cast last frame, and for how many frames running it has not changed.
+    struct ShapeRecord {
+        float rows[12];
+        int mesh = 0;
+        uint8_t list = 0;
+        uint64_t seen = 0;  // the frame it was last added in
+        int still = 0;
+    };
 
-    void Upload();
+    // `owner` names the shape from frame to frame (none: never held still).
+    void AddShape(const MeshShape& shape, const Placement& placement, const MeshShape* owner);
+    // Whether the shape holds still, its record brought up to this frame.
+    bool HoldsStill(const MeshShape* owner, const Instance& in, int mesh, uint8_t list);
+    // Shapes not added this frame are gone, hidden or see-through: their records go.
+    void ForgetUnseenShapes();
+    void Upload(KeptShadowMap::Plan plan);
+    void DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance);
     void DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow);
     void DrawSeeThrough(size_t first);
     void FitShadow();
@@ -118,12 +140,21 @@ private:
     std::vector<Vec3> centres_;
     std::vector<int> meshOf_;
     std::vector<uint8_t> listOf_;
-    std::vector<Item> items_, shadowItems_;
+    std::vector<uint8_t> stillOf_;
+    // shadowItems_: the moving casters (every caster when the plan is Direct); keptItems_: the still ones.
+    std::vector<Item> items_, shadowItems_, keptItems_;
     std::vector<Instance> ordered_;
     std::unique_ptr<ModelDrawer> models_;
     std::unique_ptr<ParticleDrawer> particles_;
     MeshShape failedModel_;  // what a model that cannot be shown is drawn as
     int drawn_ = 0, triangles_ = 0;
+
+    std::unique_ptr<KeptShadowMap> kept_;
+    std::unordered_map<const MeshShape*, ShapeRecord> shapeRecords_;
+    uint64_t frame_ = 0;
+    uint64_t stillVersion_ = 0;  // counts the shapes' joining and leaving the still set
+    size_t recordsSeen_ = 0;     // records added to this frame
+    bool stillShadowsDrawn_ = false;
 };
 
 }  // namespace engine::render

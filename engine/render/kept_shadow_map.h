@@ -1,0 +1,67 @@
+// KeptShadowMap: the depth of the casters that hold still, seen from the sun,
+// kept from frame to frame. On a CPU rasteriser every triangle submitted costs
+// the calling thread its vertex work and binning, so the still casters are drawn
+// into this map only when what they would draw changes: the sun's matrix (the
+// shadow box follows the camera) or the still set (a caster joining it, leaving
+// it or moving). Each frame the kept depth is copied into the frame's shadow map
+// (one triangle; the rasteriser's threads do the pixels) and the moving casters
+// are drawn over it, so the frame's map holds what drawing everything would.
+//
+// A frame whose key differs from the last frame's draws its still casters
+// straight into the frame's map (Plan::Direct) instead: while the camera walks
+// the key changes every frame, and a kept map drawn then would be used once. The
+// map is drawn when the key has held for a second frame.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/render/gpu/device.h"
+#include "engine/render/mat4.h"
+
+namespace engine::render {
+
+class KeptShadowMap {
+public:
+    // A square depth map of `size` texels, as the frame's shadow map.
+    KeptShadowMap(gpu::Device& device, int size, std::string& error);
+    ~KeptShadowMap();
+    KeptShadowMap(const KeptShadowMap&) = delete;
+    KeptShadowMap& operator=(const KeptShadowMap&) = delete;
+
+    enum class Plan {
+        Reuse,   // the kept map holds this frame's still casters: copy it
+        Redraw,  // draw them into the kept map (BeginRedraw), then copy it
+        Direct,  // draw them into the frame's map with the moving ones
+    };
+    // This frame's plan for the still casters seen through `shadowMatrix`;
+    // `stillVersion` changes whenever the still set or a placement in it does.
+    Plan Choose(const Mat4& shadowMatrix, uint64_t stillVersion);
+    // Begins the kept map's own pass, cleared; the caller draws the still casters
+    // and ends it with EndRedraw.
+    void BeginRedraw();
+    void EndRedraw();
+    // Into the frame's shadow pass, begun with its depth cleared: the kept depth
+    // (nothing when the still casters drew nothing).
+    void CopyInto();
+
+private:
+    struct Key {
+        Mat4 matrix;
+        uint64_t version = 0;
+        bool operator==(const Key& o) const { return version == o.version && matrix.m == o.matrix.m; }
+    };
+
+    gpu::Device& device_;
+    int size_;
+    gpu::Image map_;
+    gpu::Pass pass_;
+    gpu::Shader copyShader_;
+    gpu::Pipeline copy_;
+    Key kept_, last_;
+    bool keptValid_ = false, lastValid_ = false;
+    bool empty_ = true;  // the kept map holds no caster
+    int drawsBefore_ = 0;  // the device's draw calls when the redraw began
+};
+
+}  // namespace engine::render
