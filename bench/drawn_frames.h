@@ -1,7 +1,9 @@
 // Frames of an engine drawn off-screen, timed one by one: the engine's frame
 // (logic) then the draw, waited for until the GPU has finished. Reports the
 // percentiles of whole frames (p50_ms, p99_ms) and of the drawing alone
-// (draw_p50_ms, draw_p99_ms), with the renderer's counts of the last frame.
+// (draw_p50_ms, draw_p99_ms), with the renderer's counts of the last frame and
+// the share of frames that drew the still casters' shadows (still_shadow_draws;
+// the others used the kept map).
 // cpu_ms is the CPU time of the whole process per frame (the rasteriser's
 // threads included): the work done, which other programs on the machine do not
 // stretch the way they stretch the wall-clock times.
@@ -52,6 +54,7 @@ inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     engine::render::FrameRenderer& renderer = *frame.renderer();
     std::vector<double> totals, draws;
+    int stillShadowDraws = 0;
     totals.reserve(100000);
     draws.reserve(100000);
     const double cpu0 = ProcessCpuMs();
@@ -64,6 +67,7 @@ inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine
         const auto t2 = Clock::now();
         totals.push_back(ms(t2 - t0));
         draws.push_back(ms(t2 - t1));
+        stillShadowDraws += renderer.stats().stillShadows;
     }
     const double cpu = ProcessCpuMs() - cpu0;
     const auto& stats = renderer.stats();
@@ -78,6 +82,7 @@ inline void TimeDrawnFrames(benchmark::State& state, engine::Engine& eng, engine
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["state_changes"] = stats.stateChanges;
     state.counters["samples"] = stats.samples;
+    state.counters["still_shadow_draws"] = totals.empty() ? 0 : stillShadowDraws / static_cast<double>(totals.size());
 }
 
 }  // namespace bench
