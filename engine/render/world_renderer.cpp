@@ -17,6 +17,8 @@ constexpr int kShadowSize = 1024;
 constexpr float kShadowReach = 60;     // how far from the camera shadows are drawn (world units)
 constexpr float kCasterReach = 80;     // how far towards the sun casters are looked for
 constexpr float kInvisible = 1.0f / 512;
+// The shadow box's centre moves in steps of this many texels.
+constexpr int kBoxStep = 64;
 
 // Vertex attribute locations.
 enum { kPosition = 0, kNormal = 1, kRow0 = 2, kRow1 = 3, kRow2 = 4, kColour = 5 };
@@ -289,8 +291,11 @@ void WorldRenderer::ForgetUnseenShapes() {
 
 void WorldRenderer::FitShadow() {
     // A sphere round the part of the view that gets shadows: its box in the sun's
-    // frame stays the same size however the camera turns, and its centre moves in
-    // whole texels, so shadow edges hold still while the camera moves.
+    // frame stays the same size however the camera turns. The box's centre moves in
+    // steps of kBoxStep whole texels, the box half a step larger than the sphere to
+    // hold it wherever the step puts it: shadow edges hold still while the camera
+    // moves, and a walking or turning camera keeps one box, and so the still
+    // casters' kept map, for many frames.
     const float nearZ = view_.nearClip();
     const float farZ = std::min(view_.farClip(), nearZ + kShadowReach);
     Vec3 centre;
@@ -314,17 +319,21 @@ void WorldRenderer::FitShadow() {
     sunFrame_ = LookRotation(-toSun_);
     const Quat inv = sunFrame_.Inverse();
     Vec3 c = inv.Rotate(centre);
-    shadowTexel_ = 2 * radius / kShadowSize;
-    c.x = std::floor(c.x / shadowTexel_) * shadowTexel_;
-    c.y = std::floor(c.y / shadowTexel_) * shadowTexel_;
+    // The box's half size is radius + step / 2, its texel (2 radius + step) / kShadowSize.
+    shadowTexel_ = 2 * radius / (kShadowSize - kBoxStep);
+    const float step = kBoxStep * shadowTexel_;
+    c.x = std::round(c.x / step) * step;
+    c.y = std::round(c.y / step) * step;
+    c.z = std::round(c.z / step) * step;
+    const float half = radius + step * 0.5f;
     shadowCentre_ = c;
-    shadowRadius_ = radius;
-    shadowDepth_ = radius + kCasterReach;
-    // The box from kCasterReach beyond the sphere on the sun's side to its far side.
+    shadowRadius_ = half;
+    shadowDepth_ = half + kCasterReach;
+    // The box from kCasterReach beyond it on the sun's side to its far side.
     const Mat4 toSun = Mat4::InverseFrame(sunFrame_, {0, 0, 0});
-    Mat4 box = Mat4::Orthographic(radius, radius, c.z - shadowDepth_, c.z + radius);
-    box.at(0, 3) = -c.x / radius;
-    box.at(1, 3) = -c.y / radius;
+    Mat4 box = Mat4::Orthographic(half, half, c.z - shadowDepth_, c.z + half);
+    box.at(0, 3) = -c.x / half;
+    box.at(1, 3) = -c.y / half;
     shadowMatrix_ = box * toSun;
 }
 

@@ -175,35 +175,32 @@ TEST_P(KeptShadowTest, TheCameraMovingOrTurningRedrawsTheKeptShadow) {
     DrawFrames(kSettled);
     ASSERT_EQ(StillShadowsDrawn(), 0);
     engine::Transform& camera = Obj("Camera").transform();
-    // Moved sideways, turned to look ahead, and walking: each moves the sun's box.
-    struct Step {
-        const char* what;
-        engine::Vec3 position;
-        engine::Vec3 euler;
-        int frames;
+    const auto check = [&](const char* what, int frame) {
+        EXPECT_TRUE(ShadowedAt(shadow)) << what << ", frame " << frame;
+        EXPECT_TRUE(LitAt(elsewhere)) << what << ", frame " << frame;
     };
-    const Step steps[] = {
-        {"moved", {3, 14, 8}, {90, 0, 0}, kSettled},
-        {"turned", {3, 14, 8}, {70, 0, 0}, kSettled},
-        {"walking", {3, 14, 7.5f}, {70, 0, 0}, 1},
-        {"walking on", {3, 14, 7}, {70, 0, 0}, 1},
-        {"stopped", {3, 14, 7}, {70, 0, 0}, kSettled},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.what);
-        camera.localPosition = step.position;
-        camera.SetLocalEulerAngles(step.euler);
-        Draw();
-        EXPECT_EQ(StillShadowsDrawn(), 1);
-        EXPECT_TRUE(ShadowedAt(shadow));
-        EXPECT_TRUE(LitAt(elsewhere));
-        for (int frame = 2; frame <= step.frames; ++frame) {
+    // Turned to look ahead, then back: each moves the sun's box tens of units.
+    for (const float pitch : {70.0f, 90.0f}) {
+        camera.SetLocalEulerAngles({pitch, 0, 0});
+        for (int frame = 1; frame <= kSettled; ++frame) {
             Draw();
-            EXPECT_TRUE(ShadowedAt(shadow)) << "frame " << frame;
-            EXPECT_TRUE(LitAt(elsewhere)) << "frame " << frame;
+            if (frame == 1) {
+                EXPECT_EQ(StillShadowsDrawn(), 1) << "turned to " << pitch;
+            }
+            check("turned", frame);
         }
+        EXPECT_EQ(StillShadowsDrawn(), 0);
     }
-    EXPECT_EQ(StillShadowsDrawn(), 0);
+    // Walking sideways, a little each frame: the box moves in steps, each step
+    // redrawn, the frames between served from the kept map.
+    int drawn = 0;
+    for (int frame = 1; frame <= 40; ++frame) {
+        camera.localPosition = engine::Vec3{0.1f * static_cast<float>(frame), 14, 8};
+        Draw();
+        drawn += StillShadowsDrawn();
+        check("walking", frame);
+    }
+    EXPECT_LT(drawn, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casters, KeptShadowTest, ::testing::ValuesIn(kCasters),
