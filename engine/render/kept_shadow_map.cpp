@@ -4,6 +4,10 @@ namespace engine::render {
 
 namespace {
 
+// Fewer still triangles than this are drawn into each frame's map rather than
+// copied: about the calling thread's cost of the copy's pixels on the rasteriser.
+constexpr int kWorthKeeping = 2000;
+
 // One triangle over the whole target: corners (-1, -1), (3, -1) and (-1, 3).
 const char* const kCopyVertex = R"(
 void main() {
@@ -50,7 +54,7 @@ KeptShadowMap::Plan KeptShadowMap::Choose(const Mat4& shadowMatrix, uint64_t sti
     const bool held = lastValid_ && key == last_;
     last_ = key;
     lastValid_ = true;
-    if (keptValid_ && key == kept_) return Plan::Reuse;
+    if (keptValid_ && key == kept_) return triangles_ >= kWorthKeeping ? Plan::Reuse : Plan::Direct;
     if (!held) return Plan::Direct;
     kept_ = key;
     keptValid_ = true;
@@ -59,16 +63,15 @@ KeptShadowMap::Plan KeptShadowMap::Choose(const Mat4& shadowMatrix, uint64_t sti
 
 void KeptShadowMap::BeginRedraw() {
     device_.BeginPass(pass_, 0, 0, size_, size_, {false, true, {}});
-    drawsBefore_ = device_.counts().drawCalls;
 }
 
-void KeptShadowMap::EndRedraw() {
-    empty_ = device_.counts().drawCalls == drawsBefore_;
+void KeptShadowMap::EndRedraw(int triangles) {
+    triangles_ = triangles;
     device_.EndPass();
 }
 
 void KeptShadowMap::CopyInto() {
-    if (empty_) return;
+    if (triangles_ == 0) return;
     device_.ApplyPipeline(copy_);
     gpu::Bindings b;
     b.images[0] = map_;

@@ -8,9 +8,11 @@
 // are drawn over it, so the frame's map holds what drawing everything would.
 //
 // A frame whose key differs from the last frame's draws its still casters
-// straight into the frame's map (Plan::Direct) instead: while the camera walks
-// the key changes every frame, and a kept map drawn then would be used once. The
-// map is drawn when the key has held for a second frame.
+// straight into the frame's map (Plan::Direct) instead: a kept map drawn while the
+// key changes every frame would be used once. The map is drawn when the key has
+// held for a second frame, and used while it holds unless it came out too small
+// to be worth its copy: a few still triangles cost the calling thread less than
+// the copy's pixels cost the rasteriser, and are drawn every frame.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +40,9 @@ public:
     // `stillVersion` changes whenever the still set or a placement in it does.
     Plan Choose(const Mat4& shadowMatrix, uint64_t stillVersion);
     // Begins the kept map's own pass, cleared; the caller draws the still casters
-    // and ends it with EndRedraw.
+    // and ends it with EndRedraw, with the triangles they drew.
     void BeginRedraw();
-    void EndRedraw();
+    void EndRedraw(int triangles);
     // Into the frame's shadow pass, begun with its depth cleared: the kept depth
     // (nothing when the still casters drew nothing).
     void CopyInto();
@@ -60,8 +62,7 @@ private:
     gpu::Pipeline copy_;
     Key kept_, last_;
     bool keptValid_ = false, lastValid_ = false;
-    bool empty_ = true;  // the kept map holds no caster
-    int drawsBefore_ = 0;  // the device's draw calls when the redraw began
+    int triangles_ = 0;  // the still casters' in the kept map
 };
 
 }  // namespace engine::render

@@ -492,9 +492,9 @@ void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool se
     }
 }
 
-void ModelDrawer::DrawStillShadows(const Mat4& shadowMatrix) {
+int ModelDrawer::DrawStillShadows(const Mat4& shadowMatrix) {
     Settle();
-    batches_->DrawShadows(shadowBox_, shadowMatrix);
+    return batches_->DrawShadows(shadowBox_, shadowMatrix);
 }
 
 void ModelDrawer::DrawMovingShadows(const Mat4& shadowMatrix) {

@@ -79,8 +79,9 @@ public:
     // the draws below settle when it has not been called).
     void Settle();
     // Into a shadow pass already begun, through `shadowMatrix`: what holds still (the
-    // still batches, see stillGeneration) and what does not (every other object).
-    void DrawStillShadows(const Mat4& shadowMatrix);
+    // still batches, see stillGeneration; the triangles drawn) and what does not
+    // (every other object).
+    int DrawStillShadows(const Mat4& shadowMatrix);
     void DrawMovingShadows(const Mat4& shadowMatrix);
     // Into the main pass.
     void Draw(const WorldLight& light);

@@ -256,8 +256,9 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
     bakedIndices_.clear();
 }
 
-void StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
+int StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
     bool begun = false;
+    int triangles = 0;
     for (const Cell& c : cells_) {
         if (!c.baked) continue;
         for (const Group& g : c.groups) {
@@ -272,8 +273,10 @@ void StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
             b.indexBuffer = g.indices;
             device_.ApplyBindings(b);
             device_.Draw(0, g.indexCount);
+            triangles += g.indexCount / 3;
         }
     }
+    return triangles;
 }
 
 void StillBatches::Draw(const CameraView& view, const WorldLight& light) {

@@ -58,8 +58,8 @@ public:
     // The frame's offers, each object at most once, into `pieces`: marks those the
     // batches draw and bakes what has newly held still.
     void Settle(std::span<Offer> offers, std::span<const Piece> pieces);
-    // Into the shadow pass already begun: the batches inside the sun's box.
-    void DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix);
+    // Into the shadow pass already begun: the batches inside the sun's box; the triangles drawn.
+    int DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix);
     // Into the main pass: the batches in view.
     void Draw(const CameraView& view, const WorldLight& light);
 

@@ -373,7 +373,8 @@ void WorldRenderer::Upload(KeptShadowMap::Plan plan) {
     if (!ordered_.empty()) device_.UpdateBuffer(instanceBuffer_, ordered_.data(), ordered_.size() * sizeof(Instance));
 }
 
-void WorldRenderer::DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow) {
+int WorldRenderer::DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow) {
+    int triangles = 0;
     size_t i = 0;
     while (i < count) {
         const uint64_t list = items[i].key >> 62;
@@ -395,12 +396,12 @@ void WorldRenderer::DrawList(const Item* items, size_t count, size_t firstInstan
         if (!shadow) b.images[0] = shadowMap_;
         device_.ApplyBindings(b);
         device_.Draw(m.firstIndex, m.indexCount, static_cast<int>(j - i));
-        if (!shadow) {
-            drawn_ += static_cast<int>(j - i);
-            triangles_ += static_cast<int>(j - i) * m.indexCount / 3;
-        }
+        triangles += static_cast<int>(j - i) * m.indexCount / 3;
+        if (!shadow) drawn_ += static_cast<int>(j - i);
         i = j;
     }
+    if (!shadow) triangles_ += triangles;
+    return triangles;
 }
 
 void WorldRenderer::PlacedTriangles(std::vector<float>& out) const {
@@ -433,9 +434,9 @@ void WorldRenderer::DrawShadows() {
     Upload(plan);
     if (plan == Plan::Redraw) {
         kept_->BeginRedraw();
-        DrawShadowCasters(keptItems_, items_.size() + shadowItems_.size());
-        if (models_) models_->DrawStillShadows(shadowMatrix_);
-        kept_->EndRedraw();
+        int triangles = DrawShadowCasters(keptItems_, items_.size() + shadowItems_.size());
+        if (models_) triangles += models_->DrawStillShadows(shadowMatrix_);
+        kept_->EndRedraw(triangles);
     }
     device_.BeginPass(shadowPass_, 0, 0, kShadowSize, kShadowSize, {false, true, {}});
     if (plan == Plan::Direct) {
@@ -448,13 +449,13 @@ void WorldRenderer::DrawShadows() {
     device_.EndPass();
 }
 
-void WorldRenderer::DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance) {
-    if (items.empty()) return;
+int WorldRenderer::DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance) {
+    if (items.empty()) return 0;
     device_.ApplyPipeline(shadowPipe_);
     device_.SetUniform(0, shadowMatrix_.data(), 16);
     device_.ApplyPipeline(shadowTwoSided_);
     device_.SetUniform(0, shadowMatrix_.data(), 16);
-    DrawList(items.data(), items.size(), firstInstance, true);
+    return DrawList(items.data(), items.size(), firstInstance, true);
 }
 
 void WorldRenderer::Draw() {

@@ -110,8 +110,10 @@ private:
     // Shapes not added this frame are gone, hidden or see-through: their records go.
     void ForgetUnseenShapes();
     void Upload(KeptShadowMap::Plan plan);
-    void DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance);
-    void DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow);
+    // The triangles drawn.
+    int DrawShadowCasters(const std::vector<Item>& items, size_t firstInstance);
+    // The triangles drawn.
+    int DrawList(const Item* items, size_t count, size_t firstInstance, bool shadow);
     void DrawSeeThrough(size_t first);
     void FitShadow();
 

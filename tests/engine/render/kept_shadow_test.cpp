@@ -4,7 +4,8 @@
 // holding still shadows only where it now is, in the very frame it moved and in
 // those after; one hidden or removed leaves no shadow; and the camera moving or
 // turning (which moves the sun's shadow box) never shows a shadow drawn for the
-// box as it was.
+// box as it was. Eight still spheres out of sight stand for the town: enough
+// still triangles that their shadows are kept rather than drawn every frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,12 +72,17 @@ protected:
         const std::vector<uint8_t> bytes = FlatTile();
         std::ofstream(std::filesystem::path(modelsDir) / "tile.glb", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        // Looking straight down on a wide ground with the caster 3 units above it.
+        // Looking straight down on a wide ground with the caster 3 units above it,
+        // the spheres behind the camera's view.
+        std::string scenery;
+        for (int i = 0; i < 8; ++i)
+            scenery += R"({"name": "Sphere", "transform": {"position": [)" + std::to_string(3 * i - 12) +
+                       R"(, 1, -4]}, "components": [{"type": "MeshShape", "shape": "Sphere", "color": [0.5, 0.5, 0.5, 1]}]}, )";
         Enter(std::string(R"([{"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 14, 8], "rotation": [90, 0, 0]},
                     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
                   {"name": "Ground", "transform": {"position": [0, -0.1, 8]},
                     "components": [{"type": "MeshShape", "size": [200, 0.2, 200], "color": [0.8, 0.8, 0.8, 1]}]},
-                  {"name": "Caster", "transform": {"position": [0, 3, 8]}, "components": )") +
+                  )") + scenery + R"({"name": "Caster", "transform": {"position": [0, 3, 8]}, "components": )" +
               GetParam().components + "}]");
     }
 
