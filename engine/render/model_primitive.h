@@ -32,11 +32,12 @@ struct UploadedPrimitive {
     float baseColour[4]{1, 1, 1, 1};
     Vec3 centre;         // bounding sphere in the space its matrices map from
     float radius = 0;
+    bool twoSided = false;  // the material's: its back faces are drawn too
     bool seeThrough() const { return baseColour[3] < 1; }
 };
 
 // The world's lighting on the texture's colour times the vertex's, a face seen
-// from behind lit as its front (models are drawn from both sides).
+// from behind (of a two-sided material) lit as its front.
 extern const char* const kModelLitFragment;
 
 }  // namespace engine::render

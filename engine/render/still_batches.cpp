@@ -85,7 +85,10 @@ StillBatches::StillBatches(gpu::Device& device, std::string& error) : device_(de
     p.indexed = true;
     p.depthTest = true;
     p.depthWrite = true;
-    p.cull = gpu::Cull::None;  // as the models they are baked from
+    // Baked wound as the models' fronts (mirrored pieces turned back, two-sided
+    // ones with their back faces as faces of their own): back faces are culled.
+    p.cull = gpu::Cull::Back;
+    p.front = gpu::Winding::Clockwise;
     lit_ = device_.MakePipeline(p);
     p.shader = shadowShader_;
     p.attrs.resize(1);
@@ -197,7 +200,8 @@ int StillBatches::Bake(int64_t key) {
         const UploadedPrimitive& prim = *piece.primitive;
         BuildModelVertices(*prim.source, true, built_, builtIndices_);
         const size_t count = built_.size() / kModelVertexFloats;
-        if (bakedVertices_.size() + count > 65536) {
+        const size_t sides = prim.twoSided ? 2 : 1;
+        if (bakedVertices_.size() + count * sides > 65536) {
             FlushGroup(cell, prim.texture, inGroup);
             inGroup = 0;
         }
@@ -220,9 +224,25 @@ int StillBatches::Bake(int64_t key) {
                             {in[10], in[11]}};
             bakedVertices_.push_back(out);
         }
-        for (uint32_t ix : builtIndices_) bakedIndices_.push_back(static_cast<uint16_t>(base + ix));
+        const auto wind = [this](uint32_t first, bool turned) {
+            for (size_t t = 0; t + 2 < builtIndices_.size(); t += 3) {
+                const uint32_t a = builtIndices_[t], b = builtIndices_[t + 1], c = builtIndices_[t + 2];
+                for (uint32_t ix : {a, turned ? c : b, turned ? b : c}) bakedIndices_.push_back(static_cast<uint16_t>(first + ix));
+            }
+        };
+        wind(base, mirrored < 0);
+        if (prim.twoSided) {
+            // The back: the same vertices facing the other way.
+            const auto back = static_cast<uint32_t>(bakedVertices_.size());
+            for (size_t v = 0; v < count; ++v) {
+                BakedVertex turned = bakedVertices_[base + v];
+                for (float& n : turned.normal) n = -n;
+                bakedVertices_.push_back(turned);
+            }
+            wind(back, mirrored > 0);
+        }
         ++inGroup;
-        baked += static_cast<int>(count);
+        baked += static_cast<int>(count * sides);
         const bool last = i + 1 == baking_.size();
         if (last || baking_[i + 1]->primitive->texture.id != prim.texture.id) {
             FlushGroup(cell, prim.texture, inGroup);

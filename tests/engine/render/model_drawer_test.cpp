@@ -1,7 +1,9 @@
 // Models in the world's pixels: a skinned arm bent at its elbow is drawn by the
 // GPU where the CPU skinning puts it (placed by the object, not by its node),
 // several objects showing it are drawn in one call each where its own pose puts
-// it, and a model that cannot be read is drawn as a small magenta box.
+// it, a face is seen from behind only where its material is two-sided (drawn
+// one by one or baked into a batch, mirrored or not), and a model that cannot be
+// read is drawn as a small magenta box.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,8 +46,9 @@ std::vector<uint8_t> BentArm() {
         joints.insert(joints.end(), {static_cast<uint16_t>(v < 4 ? 0 : 1), 0, 0, 0});
         weights.insert(weights.end(), {1, 0, 0, 0});
     }
-    for (uint16_t base : {0, 4}) indices.insert(indices.end(), {base, uint16_t(base + 1), uint16_t(base + 2), base,
-                                                                 uint16_t(base + 2), uint16_t(base + 3)});
+    // Each square's front toward -Z, where the camera looks from.
+    for (uint16_t base : {0, 4}) indices.insert(indices.end(), {base, uint16_t(base + 2), uint16_t(base + 1), base,
+                                                                 uint16_t(base + 3), uint16_t(base + 2)});
     const int j = g.Add(joints, "VEC4", 5123, 8);
     const int w = g.Floats(weights, "VEC4", 4);
     const int ix = g.Add(indices, "SCALAR", 5123, indices.size());
@@ -62,6 +65,27 @@ std::vector<uint8_t> BentArm() {
         {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}, {"JOINTS_0", j}, {"WEIGHTS_0", w}}},
                                                {"indices", ix}, {"material", 0}}})}}});
     d["skins"] = engine::json::array({{{"joints", {1, 2}}, {"inverseBindMatrices", ibm}}});
+    return g.Bytes();
+}
+
+// A green square of side 2 about the origin in the XY plane, wound as glTF's
+// fronts (counter-clockwise) seen from -Z, where the camera of EnterWith looks
+// at it from, its material two-sided or not.
+std::vector<uint8_t> Card(bool doubleSided) {
+    anim_test::GlbBuilder g;
+    auto& d = g.doc;
+    d["bufferViews"] = engine::json::array();
+    d["accessors"] = engine::json::array();
+    const int pos = g.Floats({-1, -1, 0, -1, 1, 0, 1, 1, 0, 1, -1, 0}, "VEC3", 3);
+    d["accessors"][pos]["min"] = {-1, -1, 0};
+    d["accessors"][pos]["max"] = {1, 1, 0};
+    const int ix = g.Add(std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, "SCALAR", 5123, 6);
+    d["nodes"] = engine::json::array({{{"name", "card"}, {"mesh", 0}}});
+    d["scenes"] = engine::json::array({{{"nodes", {0}}}});
+    d["materials"] = engine::json::array(
+        {{{"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.9, 0.1, 1}}}}, {"doubleSided", doubleSided}}});
+    d["meshes"] = engine::json::array(
+        {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}}}, {"indices", ix}, {"material", 0}}})}}});
     return g.Bytes();
 }
 
@@ -138,6 +162,31 @@ TEST_F(ModelDrawerTest, ArmsOfOneModelAreDrawnInOneCallEachWhereItsOwnPosePutsIt
         EXPECT_TRUE(Greenish(At(world({1, 1, 0})))) << name << ": its tip";
         EXPECT_TRUE(Greenish(At(world({0, 0, 0})))) << name << ": its shoulder";
         EXPECT_FALSE(Greenish(At(world({2, 0, 0})))) << name << ": not where the unbent tip would be";
+    }
+}
+
+TEST_F(ModelDrawerTest, AFaceIsSeenFromBehindOnlyWhereItsMaterialIsTwoSided) {
+    WriteModel("card.glb", Card(false));
+    WriteModel("two_sided_card.glb", Card(true));
+    struct Case {
+        const char* model;
+        const char* transform;
+        bool seen;
+    } cases[] = {
+        {"card.glb", R"("position": [0, 0, 6])", true},
+        {"card.glb", R"("position": [0, 0, 6], "rotation": [0, 180, 0])", false},
+        {"two_sided_card.glb", R"("position": [0, 0, 6], "rotation": [0, 180, 0])", true},
+        // A mirrored placement turns the winding, not what faces the eye.
+        {"card.glb", R"("position": [0, 0, 6], "scale": [-1, 1, 1])", true},
+    };
+    for (const Case& c : cases) {
+        EnterWith(c.model, c.transform);
+        // The first frame draws the model's pieces one by one; once still, they are baked into a batch.
+        for (const int frames : {1, 20}) {
+            for (int f = 0; f < frames; ++f) Draw();
+            EXPECT_EQ(Greenish(At({0, 0, 6})), c.seen) << c.model << " placed " << c.transform << ", after " << frames
+                                                       << " frames";
+        }
     }
 }
 
