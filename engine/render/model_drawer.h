@@ -57,6 +57,9 @@ struct ShadowBox {
     Quat toSunFrame;
     Vec3 centre;
     float radius = 0, depth = 0;
+    float texel = 0;  // the side of one of the map's texels (world units)
+    // Whether casters may be drawn from their coarse shadow triangles: their detail is finer than a texel.
+    bool Coarse() const { return texel >= kShadowDetail; }
     // Whether a sphere (world centre) lies at least partly in the box.
     bool Holds(Vec3 worldCentre, float sphereRadius) const {
         const Vec3 s = toSunFrame.Rotate(worldCentre) - centre;

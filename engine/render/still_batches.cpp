@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/mesh_simplify.h"
 #include "engine/render/model_drawer.h"
 #include "engine/render/world_lighting.h"
 
@@ -116,6 +117,7 @@ int StillBatches::CellOf(int64_t key) {
 void StillBatches::Dissolve(Cell& cell) {
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
+        if (g.shadowIndices.id != g.indices.id) device_.Destroy(g.shadowIndices);
         device_.Destroy(g.indices);
     }
     cell.groups.clear();
@@ -194,6 +196,7 @@ int StillBatches::Bake(int64_t key) {
                      [](const Piece* a, const Piece* b) { return a->primitive->texture.id < b->primitive->texture.id; });
     bakedVertices_.clear();
     bakedIndices_.clear();
+    bakedPieces_.clear();
     int baked = 0, inGroup = 0;
     for (size_t i = 0; i < baking_.size(); ++i) {
         const Piece& piece = *baking_[i];
@@ -241,6 +244,7 @@ int StillBatches::Bake(int64_t key) {
             }
             wind(back, mirrored > 0);
         }
+        bakedPieces_.resize(bakedVertices_.size(), static_cast<uint32_t>(inGroup));
         ++inGroup;
         baked += static_cast<int>(count * sides);
         const bool last = i + 1 == baking_.size();
@@ -269,9 +273,24 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
         {gpu::BufferKind::Vertex, bakedVertices_.data(), bakedVertices_.size() * sizeof(BakedVertex), false});
     g.indices = device_.MakeBuffer(
         {gpu::BufferKind::Index, bakedIndices_.data(), bakedIndices_.size() * sizeof(uint16_t), false});
+    g.shadowIndices = g.indices;
+    g.shadowIndexCount = g.indexCount;
+    // The coarse shadow triangles, each piece on its own.
+    std::vector<Vec3> positions(bakedVertices_.size());
+    for (size_t v = 0; v < positions.size(); ++v)
+        positions[v] = {bakedVertices_[v].position[0], bakedVertices_[v].position[1], bakedVertices_[v].position[2]};
+    const std::vector<uint32_t> all(bakedIndices_.begin(), bakedIndices_.end());
+    if (const std::vector<uint32_t> coarse = ClusterTriangles(positions, bakedPieces_, all, kShadowDetail);
+        coarse.size() < all.size()) {
+        const std::vector<uint16_t> shorts(coarse.begin(), coarse.end());
+        g.shadowIndices =
+            device_.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false});
+        g.shadowIndexCount = static_cast<int>(shorts.size());
+    }
     cell.groups.push_back(g);
     bakedVertices_.clear();
     bakedIndices_.clear();
+    bakedPieces_.clear();
 }
 
 void StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
@@ -287,9 +306,9 @@ void StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
             }
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = g.indices;
+            b.indexBuffer = box.Coarse() ? g.shadowIndices : g.indices;
             device_.ApplyBindings(b);
-            device_.Draw(0, g.indexCount);
+            device_.Draw(0, box.Coarse() ? g.shadowIndexCount : g.indexCount);
         }
     }
 }

@@ -80,8 +80,9 @@ private:
     // One texture's part of a cell: at most 65,536 vertices (16-bit indices).
     struct Group {
         gpu::Buffer vertices, indices;
+        gpu::Buffer shadowIndices;  // its coarse shadow triangles, or `indices`
         gpu::Image texture;
-        int indexCount = 0, pieces = 0;
+        int indexCount = 0, shadowIndexCount = 0, pieces = 0;
         Vec3 centre;
         float radius = 0;
     };
@@ -118,6 +119,7 @@ private:
     };
     std::vector<BakedVertex> bakedVertices_;
     std::vector<uint16_t> bakedIndices_;
+    std::vector<uint32_t> bakedPieces_;  // the piece of each baked vertex, by its place in the group
 
     int piecesDrawn_ = 0, triangles_ = 0;
 };

@@ -14,6 +14,7 @@
 #include "engine/anim/skinning.h"
 #include "engine/render/camera_view.h"
 #include "engine/render/frame_renderer.h"
+#include "engine/ui/environment.h"
 #include "engine/ui/camera.h"
 #include "tests/engine/anim/glb_builder.h"
 #include "tests/engine/render/render_fixture.h"
@@ -84,6 +85,32 @@ std::vector<uint8_t> Card(bool doubleSided) {
     d["scenes"] = engine::json::array({{{"nodes", {0}}}});
     d["materials"] = engine::json::array(
         {{{"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.9, 0.1, 1}}}}, {"doubleSided", doubleSided}}});
+    d["meshes"] = engine::json::array(
+        {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}}}, {"indices", ix}, {"material", 0}}})}}});
+    return g.Bytes();
+}
+
+// A green square of side 1 made of n x n quads in the XY plane, wound as Card.
+std::vector<uint8_t> FineCard(int n) {
+    anim_test::GlbBuilder g;
+    auto& d = g.doc;
+    d["bufferViews"] = engine::json::array();
+    d["accessors"] = engine::json::array();
+    std::vector<float> positions;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) positions.insert(positions.end(), {float(x) / n - 0.5f, float(y) / n - 0.5f, 0});
+    std::vector<uint16_t> indices;
+    const auto at = [n](int x, int y) { return static_cast<uint16_t>(y * (n + 1) + x); };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            indices.insert(indices.end(), {at(x, y), at(x, y + 1), at(x + 1, y + 1), at(x, y), at(x + 1, y + 1), at(x + 1, y)});
+    const int pos = g.Floats(positions, "VEC3", 3);
+    d["accessors"][pos]["min"] = {-0.5, -0.5, 0};
+    d["accessors"][pos]["max"] = {0.5, 0.5, 0};
+    const int ix = g.Add(indices, "SCALAR", 5123, indices.size());
+    d["nodes"] = engine::json::array({{{"name", "card"}, {"mesh", 0}}});
+    d["scenes"] = engine::json::array({{{"nodes", {0}}}});
+    d["materials"] = engine::json::array({{{"pbrMetallicRoughness", {{"baseColorFactor", {0.1, 0.9, 0.1, 1}}}}}});
     d["meshes"] = engine::json::array(
         {{{"primitives", engine::json::array({{{"attributes", {{"POSITION", pos}}}, {"indices", ix}, {"material", 0}}})}}});
     return g.Bytes();
@@ -186,6 +213,30 @@ TEST_F(ModelDrawerTest, AFaceIsSeenFromBehindOnlyWhereItsMaterialIsTwoSided) {
             for (int f = 0; f < frames; ++f) Draw();
             EXPECT_EQ(Greenish(At({0, 0, 6})), c.seen) << c.model << " placed " << c.transform << ", after " << frames
                                                        << " frames";
+        }
+    }
+}
+
+TEST_F(ModelDrawerTest, AFinelyMadeModelCastsItsWholeShadowFromItsCoarseShadowTriangles) {
+    // A square of 2.5 cm quads floating face up 3 units above a ground, seen from above.
+    WriteModel("fine.glb", FineCard(40));
+    Enter(R"([{"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 14, 8], "rotation": [90, 0, 0]},
+               "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+              {"name": "Ground", "transform": {"position": [0, -0.1, 8]},
+               "components": [{"type": "MeshShape", "size": [200, 0.2, 200], "color": [0.8, 0.8, 0.8, 1]}]},
+              {"name": "Model", "transform": {"position": [0, 3, 8], "rotation": [90, 0, 0], "scale": [2, 2, 2]},
+               "components": [{"type": "ModelRenderer", "model": "fine.glb"}]}])");
+    const engine::Vec3 toSun = engine::Environment().sunDirection;
+    const engine::Vec3 shadow = engine::Vec3{0, 3, 8} - toSun * (3 / toSun.y);
+    const auto brightness = [](Rgb c) { return c.r + c.g + c.b; };
+    // Drawn one by one, then baked.
+    for (const int frames : {1, 20}) {
+        for (int f = 0; f < frames; ++f) Draw();
+        EXPECT_TRUE(Greenish(At({0.5f, 3, 8.5f}))) << "the square faces up, after " << frames << " frames";
+        for (const engine::Vec3 corner : {engine::Vec3{-0.7f, 0, -0.7f}, engine::Vec3{0.7f, 0, 0.7f}, engine::Vec3{0, 0, 0}}) {
+            const Rgb dark = At(shadow + corner), lit = At(shadow + engine::Vec3{3, 0, 3});
+            EXPECT_LT(brightness(dark) * 4, brightness(lit) * 3) << "shadowed at " << corner.x << ", " << corner.z
+                                                                 << " after " << frames << " frames";
         }
     }
 }
