@@ -15,9 +15,19 @@ namespace {
 // The side of a cell (world units): small enough that a view leaves the far
 // parts of the town out, large enough that a whole view is a few cells. On a
 // CPU rasteriser a call costs more than the vertices culling would save.
-constexpr float kCellSize = 64;
+constexpr float kCellSize = 16;
 // Vertices baked in one frame at the most (a cell larger than this is still baked whole).
 constexpr int kBakeBudget = 24000;
+// The cell sizes (world units) of a group's far copies, and the canvas span
+// of a cell up to which one is drawn instead: detail that small is not seen.
+constexpr std::array<float, 2> kFarDetail{0.1f, 0.3f};
+constexpr float kFarPixels = 2;
+
+// A direction's bucket: normals of one bucket point within about 30 degrees.
+uint32_t FacingBucket(const float* n) {
+    const auto level = [](float v) { return static_cast<uint32_t>(std::lround((std::clamp(v, -1.0f, 1.0f) + 1) * 2)); };
+    return level(n[0]) * 25 + level(n[1]) * 5 + level(n[2]);
+}
 
 enum { kPosition = 0, kNormal = 1, kColour = 2, kUv = 3 };
 
@@ -118,6 +128,8 @@ void StillBatches::Dissolve(Cell& cell) {
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
         if (g.shadowIndices.id != g.indices.id) device_.Destroy(g.shadowIndices);
+        for (const Group::Far& f : g.far)
+            if (f.indices.id != g.indices.id) device_.Destroy(f.indices);
         device_.Destroy(g.indices);
     }
     cell.groups.clear();
@@ -280,13 +292,21 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
     for (size_t v = 0; v < positions.size(); ++v)
         positions[v] = {bakedVertices_[v].position[0], bakedVertices_[v].position[1], bakedVertices_[v].position[2]};
     const std::vector<uint32_t> all(bakedIndices_.begin(), bakedIndices_.end());
-    if (const std::vector<uint32_t> coarse = ClusterTriangles(positions, bakedPieces_, all, kShadowDetail);
-        coarse.size() < all.size()) {
+    // A copy's indices, or the group's own where the copy leaves nothing out.
+    const auto upload = [&](const std::vector<uint32_t>& coarse, gpu::Buffer& buffer, int& count) {
+        buffer = g.indices;
+        count = g.indexCount;
+        if (coarse.size() >= all.size()) return;
         const std::vector<uint16_t> shorts(coarse.begin(), coarse.end());
-        g.shadowIndices =
-            device_.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false});
-        g.shadowIndexCount = static_cast<int>(shorts.size());
-    }
+        buffer = device_.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false});
+        count = static_cast<int>(shorts.size());
+    };
+    upload(ClusterTriangles(positions, bakedPieces_, all, kShadowDetail), g.shadowIndices, g.shadowIndexCount);
+    // What is drawn lit keeps its faces apart by the way they face, so that none takes another's light.
+    std::vector<uint32_t> facings(bakedVertices_.size());
+    for (size_t v = 0; v < facings.size(); ++v) facings[v] = bakedPieces_[v] * 128 + FacingBucket(bakedVertices_[v].normal);
+    for (size_t level = 0; level < kFarDetail.size(); ++level)
+        upload(ClusterTriangles(positions, facings, all, kFarDetail[level]), g.far[level].indices, g.far[level].indexCount);
     cell.groups.push_back(g);
     bakedVertices_.clear();
     bakedIndices_.clear();
@@ -326,15 +346,25 @@ void StillBatches::Draw(const CameraView& view, const WorldLight& light) {
                                  light);
                 begun = true;
             }
+            // The coarsest copy whose cells are too small to see at the group's nearest.
+            const float nearest = std::max(Length(g.centre - view.position()) - g.radius, view.nearClip());
+            const float perUnit = view.CanvasUnitsPerWorldUnit(nearest);
+            gpu::Buffer indices = g.indices;
+            int count = g.indexCount;
+            for (size_t level = 0; level < kFarDetail.size(); ++level) {
+                if (kFarDetail[level] * perUnit > kFarPixels) break;
+                indices = g.far[level].indices;
+                count = g.far[level].indexCount;
+            }
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = g.indices;
+            b.indexBuffer = indices;
             b.images[0] = light.shadowMap;
             b.images[1] = g.texture;
             device_.ApplyBindings(b);
-            device_.Draw(0, g.indexCount);
+            device_.Draw(0, count);
             piecesDrawn_ += g.pieces;
-            triangles_ += g.indexCount / 3;
+            triangles_ += count / 3;
         }
     }
 }

@@ -14,6 +14,7 @@
 // and, once warm, allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -81,6 +82,13 @@ private:
     struct Group {
         gpu::Buffer vertices, indices;
         gpu::Buffer shadowIndices;  // its coarse shadow triangles, or `indices`
+        // Coarser copies for far off (kFarDetail): drawn where a cell of the copy spans
+        // no more than kFarPixels on the canvas.
+        struct Far {
+            gpu::Buffer indices;
+            int indexCount = 0;
+        };
+        std::array<Far, 2> far;
         gpu::Image texture;
         int indexCount = 0, shadowIndexCount = 0, pieces = 0;
         Vec3 centre;

@@ -241,6 +241,26 @@ TEST_F(ModelDrawerTest, AFinelyMadeModelCastsItsWholeShadowFromItsCoarseShadowTr
     }
 }
 
+TEST_F(ModelDrawerTest, AFarBakedModelIsDrawnFromFewerTrianglesOverTheSamePixels) {
+    // A 4 m square of 10 cm quads facing the camera, near and far.
+    WriteModel("fine.glb", FineCard(40));
+    for (const float distance : {6.0f, 100.0f}) {
+        EnterWith("fine.glb", R"("position": [0, 0, )" + std::to_string(distance) + R"(], "scale": [4, 4, 4])");
+        Draw();  // drawn one by one, whole
+        const int whole = frame->renderer()->stats().triangles;
+        const int pixels = Count(0, 0, 1280, 720, Greenish);
+        for (int f = 0; f < 20; ++f) Draw();  // baked
+        const int baked = frame->renderer()->stats().triangles;
+        if (distance < 10) {
+            EXPECT_EQ(baked, whole) << "near, every triangle";
+        } else {
+            EXPECT_LT(baked * 4, whole) << "far, a coarse copy";
+        }
+        EXPECT_NEAR(Count(0, 0, 1280, 720, Greenish), pixels, pixels / 10 + 4) << "at " << distance;
+        EXPECT_GT(pixels, 100);
+    }
+}
+
 TEST_F(ModelDrawerTest, AModelThatCannotBeReadIsASmallMagentaBox) {
     WriteModel("broken.glb", {'g', 'l', 'T', 'F', 2, 0, 0, 0, 99, 0, 0, 0});
     EnterWith("broken.glb", R"("position": [0, -0.1, 3])");
