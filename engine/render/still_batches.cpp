@@ -12,9 +12,10 @@ namespace engine::render {
 
 namespace {
 
-// The side of a cell (world units): small enough that a view leaves the far
-// parts of the town out, large enough that a whole view is a few cells. On a
-// CPU rasteriser a call costs more than the vertices culling would save.
+// The side of a cell (world units): small enough that a view leaves the parts
+// of the town behind it out and draws the far ones from their coarse copies,
+// large enough that a view is a few dozen calls. On a CPU rasteriser the
+// triangles cost more than the calls.
 constexpr float kCellSize = 16;
 // Vertices baked in one frame at the most (a cell larger than this is still baked whole).
 constexpr int kBakeBudget = 24000;
