@@ -2,7 +2,8 @@
 // and its models', posed as in that frame), placed in the world once, in one vertex buffer drawn by one shader in one call with no
 // state changes, into a multisampled picture of the same size and resolved as
 // the renderer's is: what the GPU needs at the least for what the renderer
-// draws. Reports p50_ms, p99_ms and the triangles.
+// draws (one sample is drawn straight into the picture, as the renderer does).
+// Reports p50_ms, p99_ms and the triangles.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -123,11 +124,13 @@ inline void TimeTriangleFloor(benchmark::State& state, engine::Engine& eng, engi
     gpu::ImageDesc depth = colour;
     depth.format = gpu::PixelFormat::Depth24;
     colour.samples = depth.samples = samples;
-    const gpu::Image msColour = device.MakeImage(colour), msDepth = device.MakeImage(depth);
+    // As the renderer: one sample is drawn straight into the picture, more are resolved into it.
+    const gpu::Image msColour = samples > 1 ? device.MakeImage(colour) : gpu::Image{};
+    const gpu::Image msDepth = device.MakeImage(depth);
     colour.samples = 1;
     const gpu::Image picture = device.MakeImage(colour);
-    const gpu::Pass drawPass = device.MakePass({msColour, msDepth}, error);
-    const gpu::Pass picturePass = device.MakePass({picture, {}}, error);
+    const gpu::Pass picturePass = device.MakePass({picture, samples > 1 ? gpu::Image{} : msDepth}, error);
+    const gpu::Pass drawPass = samples > 1 ? device.MakePass({msColour, msDepth}, error) : picturePass;
     if (!shader || !drawPass || !picturePass) {
         state.SkipWithError(error.c_str());
         return;
@@ -146,7 +149,7 @@ inline void TimeTriangleFloor(benchmark::State& state, engine::Engine& eng, engi
         device.ApplyBindings(b);
         device.Draw(0, vertices);
         device.EndPass();
-        device.Blit(drawPass, width, height, picturePass, width, height);
+        if (samples > 1) device.Blit(drawPass, width, height, picturePass, width, height);
         device.Finish();
         times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
@@ -154,7 +157,8 @@ inline void TimeTriangleFloor(benchmark::State& state, engine::Engine& eng, engi
     state.counters["p50_ms"] = Percentile(times, 0.50);
     state.counters["p99_ms"] = Percentile(times, 0.99);
     state.counters["triangles"] = vertices / 3;
-    for (gpu::Pass pass : {drawPass, picturePass}) device.Destroy(pass);
+    if (samples > 1) device.Destroy(drawPass);
+    device.Destroy(picturePass);
     for (gpu::Image i : {msColour, msDepth, picture}) device.Destroy(i);
     device.Destroy(buffer);
     device.Destroy(shader);

@@ -444,6 +444,7 @@ struct Reader {
             const auto& f = m.pbrMetallicRoughness.baseColorFactor;
             if (f.size() != 4) return Fail("material " + std::to_string(i) + ": base colour factor needs 4 numbers");
             mat.baseColor = {float(f[0]), float(f[1]), float(f[2]), float(f[3])};
+            mat.doubleSided = m.doubleSided;
             const int tex = m.pbrMetallicRoughness.baseColorTexture.index;
             if (tex >= 0) {
                 if (static_cast<size_t>(tex) >= g.textures.size())

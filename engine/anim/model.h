@@ -42,6 +42,7 @@ struct Material {
     Color baseColor;             // the base colour factor; vertex colours multiply it
     int baseColorTexture = -1;   // index into Model::images, or -1
     int texCoord = 0;
+    bool doubleSided = false;    // seen from behind too; otherwise its back faces are not drawn
 };
 
 // A mesh drawn at a joint: rigidly with the joint's model matrix, or, with a skin,

@@ -43,6 +43,8 @@ public:
     Vec3 position() const { return position_; }
     Quat rotation() const { return rotation_; }
     Vec3 forward() const { return rotation_.Rotate({0, 0, 1}); }
+    // How many canvas units a world unit spans at this depth, seen face on.
+    float CanvasUnitsPerWorldUnit(float depth) const { return orthographic_ ? orthoScale_ : focal_ / depth; }
 
 private:
     Vec3 position_;

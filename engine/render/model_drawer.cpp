@@ -112,14 +112,24 @@ gpu::PipelineDesc ModelPipeline(gpu::Shader shader, bool shadow, bool instanced)
     p.indexed = true;
     p.depthTest = true;
     p.depthWrite = true;
-    // Models are drawn from both sides: a mirrored placement or an open mesh shows no holes.
-    p.cull = gpu::Cull::None;
+    // A model's faces wind counter-clockwise seen from outside in its own
+    // right-handed space, which this left-handed world shows as clockwise. What
+    // faces away is hidden behind what faces the eye (or the sun): culling it
+    // halves the triangles a CPU rasteriser sets up.
+    p.cull = gpu::Cull::Back;
+    p.front = gpu::Winding::Clockwise;
     return p;
 }
 
 float LargestScale(const float* m) {
     const auto column = [m](int c) { return std::sqrt(m[c * 4] * m[c * 4] + m[c * 4 + 1] * m[c * 4 + 1] + m[c * 4 + 2] * m[c * 4 + 2]); };
     return std::max({column(0), column(1), column(2)});
+}
+
+// Whether a column-major matrix turns the winding of what it places.
+bool Mirrored(const float* m) {
+    const Vec3 c0{m[0], m[1], m[2]}, c1{m[4], m[5], m[6]}, c2{m[8], m[9], m[10]};
+    return Dot(c0, Cross(c1, c2)) < 0;
 }
 
 Vec3 Transform(const float* m, Vec3 p) {
@@ -147,6 +157,8 @@ bool ModelDrawer::MakePrograms(Programs& p, const char* skinning, const char* na
     if (!p.shadow) return false;
     gpu::PipelineDesc d = ModelPipeline(p.lit, false, instanced);
     p.opaque = device_.MakePipeline(d);
+    d.cull = gpu::Cull::None;
+    p.opaqueTwoSided = device_.MakePipeline(d);
     d.depthWrite = false;
     d.blend = gpu::Blend::Alpha;
     p.seeThrough = device_.MakePipeline(d);
@@ -155,6 +167,8 @@ bool ModelDrawer::MakePrograms(Programs& p, const char* skinning, const char* na
     s.depthBiasSlope = 2.0f;
     s.depthBias = 2.0f;
     p.shadowPipe = device_.MakePipeline(s);
+    s.cull = gpu::Cull::None;
+    p.shadowTwoSided = device_.MakePipeline(s);
     return true;
 }
 
@@ -268,6 +282,15 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
             gpu.buffers.push_back(g.vertices);
             gpu.buffers.push_back(g.indices);
             g.indexCount = static_cast<int>(shortIndices.size());
+            g.shadowIndices = g.indices;
+            g.shadowIndexCount = g.indexCount;
+            if (const std::vector<uint32_t> coarse = CoarseShadowTriangles(vertices, indices);
+                coarse.size() < indices.size()) {
+                shortIndices.assign(coarse.begin(), coarse.end());
+                g.shadowIndices = device_.MakeBuffer({gpu::BufferKind::Index, shortIndices.data(), shortIndices.size() * 2, false});
+                g.shadowIndexCount = static_cast<int>(shortIndices.size());
+                gpu.buffers.push_back(g.shadowIndices);
+            }
             g.texture = white_;
             if (prim.material >= 0 && static_cast<size_t>(prim.material) < model->materials.size()) {
                 const anim::Material& mat = model->materials[static_cast<size_t>(prim.material)];
@@ -275,6 +298,7 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
                 g.baseColour[1] = mat.baseColor.g;
                 g.baseColour[2] = mat.baseColor.b;
                 g.baseColour[3] = mat.baseColor.a;
+                g.twoSided = mat.doubleSided;
                 if (mat.baseColorTexture >= 0 && static_cast<size_t>(mat.baseColorTexture) < images.size())
                     g.texture = images[static_cast<size_t>(mat.baseColorTexture)];
             }
@@ -368,14 +392,14 @@ bool ModelDrawer::Add(ModelRenderer& renderer, const Placement& placement) {
         // A posed skin strays from its bind pose; its sphere is kept generous.
         const float k = in.skin >= 0 ? scale * 1.5f : LargestScale(m);
         for (const UploadedPrimitive& prim : mesh.primitives)
-            AddItem(prim, first, count, placeIndex, Transform(m, prim.centre), prim.radius * k, row);
+            AddItem(prim, first, count, placeIndex, Transform(m, prim.centre), prim.radius * k, row, Mirrored(m));
     }
     return true;
 }
 
 void ModelDrawer::AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement,
-                          Vec3 centre, float radius, int row) {
-    const Item item{&prim, first, count, placement, prim.seeThrough(), row};
+                          Vec3 centre, float radius, int row, bool mirrored) {
+    const Item item{&prim, first, count, placement, prim.seeThrough(), prim.twoSided || mirrored, row};
     std::vector<Item>& seen = row >= 0 ? instancedItems_ : items_;
     std::vector<Item>& shadows = row >= 0 ? instancedShadowItems_ : shadowItems_;
     if (view_.SeesSphere(view_.ToView(centre), radius)) seen.push_back(item);
@@ -398,12 +422,12 @@ void ModelDrawer::Settle() {
                 // Rigid vertices take joint 0: the pieces of one primitive (a car's wheels) share a call.
                 const int row = AddRow(piece.world);
                 std::memcpy(&jointRows_[static_cast<size_t>(row) * kRowFloats], piece.world.m.data(), sizeof(float) * 16);
-                AddItem(prim, 0, 1, 0, centre, radius, row);
+                AddItem(prim, 0, 1, 0, centre, radius, row, Mirrored(piece.world.m.data()));
                 continue;
             }
             const auto index = static_cast<uint32_t>(matrices_.size() / 16);
             matrices_.insert(matrices_.end(), piece.world.m.begin(), piece.world.m.end());
-            AddItem(prim, index, 1, index, centre, radius, -1);
+            AddItem(prim, index, 1, index, centre, radius, -1, Mirrored(piece.world.m.data()));
         }
     }
     UploadInstances();
@@ -429,7 +453,8 @@ void ModelDrawer::UploadInstances() {
     device_.UpdateImage(jointImage_, 0, 0, kRowTexels, rows_, jointRows_.data());
     // Objects showing one primitive lie together: each run is one call, its rows in order.
     const auto order = [](const Item& a, const Item& b) {
-        return a.seeThrough != b.seeThrough ? b.seeThrough : a.primitive < b.primitive;
+        if (a.seeThrough != b.seeThrough) return b.seeThrough;
+        return a.primitive != b.primitive ? a.primitive < b.primitive : a.twoSided < b.twoSided;
     };
     std::sort(instancedItems_.begin(), instancedItems_.end(), order);
     std::sort(instancedShadowItems_.begin(), instancedShadowItems_.end(), order);
@@ -439,16 +464,30 @@ void ModelDrawer::UploadInstances() {
     if (!rowOrder_.empty()) device_.UpdateBuffer(rowBuffer_, rowOrder_.data(), rowOrder_.size() * sizeof(float));
 }
 
-void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow, bool shadow, bool seeThrough) {
+void ModelDrawer::ApplyItemPipeline(const Programs& programs, const Item& it, bool shadow) {
+    // The pipelines of one pair share its program: the uniforms already set stay.
+    if (shadow) {
+        device_.ApplyPipeline(it.twoSided ? programs.shadowTwoSided : programs.shadowPipe);
+    } else {
+        device_.ApplyPipeline(it.seeThrough ? programs.seeThrough : it.twoSided ? programs.opaqueTwoSided : programs.opaque);
+    }
+}
+
+void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow, const Programs& programs, bool shadow,
+                                bool seeThrough) {
     for (size_t i = 0; i < items.size();) {
         const UploadedPrimitive& p = *items[i].primitive;
         size_t j = i + 1;
-        while (j < items.size() && items[j].primitive == &p && items[j].seeThrough == items[i].seeThrough) ++j;
+        while (j < items.size() && items[j].primitive == &p && items[j].seeThrough == items[i].seeThrough &&
+               items[j].twoSided == items[i].twoSided)
+            ++j;
         if (items[i].seeThrough == seeThrough) {
+            ApplyItemPipeline(programs, items[i], shadow);
             gpu::Bindings b;
             b.vertexBuffers = {p.vertices, rowBuffer_};
             b.vertexOffsets = {0, static_cast<int>((firstRow + i) * sizeof(float))};
-            b.indexBuffer = p.indices;
+            const bool coarse = shadow && shadowBox_.Coarse();
+            b.indexBuffer = coarse ? p.shadowIndices : p.indices;
             if (shadow) {
                 b.images[0] = jointImage_;
             } else {
@@ -459,7 +498,7 @@ void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow,
             }
             device_.ApplyBindings(b);
             const int count = static_cast<int>(j - i);
-            device_.Draw(0, p.indexCount, count);
+            device_.Draw(0, coarse ? p.shadowIndexCount : p.indexCount, count);
             if (!shadow) {
                 drawn_ += count;
                 triangles_ += count * (p.indexCount / 3);
@@ -469,22 +508,24 @@ void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow,
     }
 }
 
-void ModelDrawer::DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough) {
+void ModelDrawer::DrawItems(const std::vector<Item>& items, const Programs& programs, bool shadow, bool seeThrough) {
     for (const Item& it : items) {
         if (it.seeThrough != seeThrough) continue;
+        ApplyItemPipeline(programs, it, shadow);
         const UploadedPrimitive& p = *it.primitive;
         device_.SetUniformMatrices(uJoints, &matrices_[it.firstMatrix * 16], static_cast<int>(it.matrixCount));
         device_.SetUniform(uPlacement, &matrices_[it.placement * 16], 16);
         gpu::Bindings b;
         b.vertexBuffers = {p.vertices, {}};
-        b.indexBuffer = p.indices;
+        const bool coarse = shadow && shadowBox_.Coarse();
+        b.indexBuffer = coarse ? p.shadowIndices : p.indices;
         if (!shadow) {
             device_.SetUniform(uBaseColour, p.baseColour, 4);
             b.images[0] = shadowMap_;
             b.images[1] = p.texture;
         }
         device_.ApplyBindings(b);
-        device_.Draw(0, p.indexCount);
+        device_.Draw(0, coarse ? p.shadowIndexCount : p.indexCount);
         if (!shadow) {
             ++drawn_;
             triangles_ += p.indexCount / 3;
@@ -502,12 +543,12 @@ void ModelDrawer::DrawMovingShadows(const Mat4& shadowMatrix) {
     if (!instancedShadowItems_.empty()) {
         device_.ApplyPipeline(instanced_.shadowPipe);
         device_.SetUniform(sViewProj, shadowMatrix.data(), 16);
-        DrawInstanced(instancedShadowItems_, instancedItems_.size(), true, false);
+        DrawInstanced(instancedShadowItems_, instancedItems_.size(), instanced_, true, false);
     }
     if (shadowItems_.empty()) return;
     device_.ApplyPipeline(single_.shadowPipe);
     device_.SetUniform(sViewProj, shadowMatrix.data(), 16);
-    DrawItems(shadowItems_, true, false);
+    DrawItems(shadowItems_, single_, true, false);
 }
 
 void SetLightUniforms(gpu::Device& device, const LightSlots& slots, const WorldLight& light) {
@@ -539,12 +580,12 @@ void ModelDrawer::Draw(const WorldLight& light) {
         if (any(instancedItems_)) {
             device_.ApplyPipeline(seeThrough ? instanced_.seeThrough : instanced_.opaque);
             SetLight(light);
-            DrawInstanced(instancedItems_, 0, false, seeThrough);
+            DrawInstanced(instancedItems_, 0, instanced_, false, seeThrough);
         }
         if (any(items_)) {
             device_.ApplyPipeline(seeThrough ? single_.seeThrough : single_.opaque);
             SetLight(light);
-            DrawItems(items_, false, seeThrough);
+            DrawItems(items_, single_, false, seeThrough);
         }
     }
 }

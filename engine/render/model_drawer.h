@@ -57,6 +57,9 @@ struct ShadowBox {
     Quat toSunFrame;
     Vec3 centre;
     float radius = 0, depth = 0;
+    float texel = 0;  // the side of one of the map's texels (world units)
+    // Whether casters may be drawn from their coarse shadow triangles: their detail is finer than a texel.
+    bool Coarse() const { return texel >= kShadowDetail; }
     // Whether a sphere (world centre) lies at least partly in the box.
     bool Holds(Vec3 worldCentre, float sphereRadius) const {
         const Vec3 s = toSunFrame.Rotate(worldCentre) - centre;
@@ -111,12 +114,14 @@ private:
         uint32_t matrixCount;
         uint32_t placement;    // into matrices_: the object's own matrix
         bool seeThrough;
+        bool twoSided;         // drawn with its back faces: a two-sided material or a mirrored placement
         int row;               // skinned from this row of the joint image; -1: from matrices_
     };
     // A skinning programs' pair (lit and shadow) and their pipelines.
     struct Programs {
         gpu::Shader lit, shadow;
-        gpu::Pipeline opaque, seeThrough, shadowPipe;
+        // Back faces are culled but in the two-sided pipelines (and under what blends).
+        gpu::Pipeline opaque, opaqueTwoSided, seeThrough, shadowPipe, shadowTwoSided;
     };
 
     bool MakePrograms(Programs& p, const char* skinning, const char* name, std::string& error);
@@ -124,15 +129,18 @@ private:
     const GpuModel* Upload(const std::shared_ptr<const anim::Model>& model);
     void Release(GpuModel& gpu);
     void AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_t count, uint32_t placement, Vec3 centre,
-                 float radius, int row);
+                 float radius, int row, bool mirrored);
     // A new row of the joint image with the object's placement; its joints are the caller's to write.
     int AddRow(const anim::Mat4& placement);
     // The joint image's rows and each instanced call's rows, sorted by primitive.
     void UploadInstances();
     void SetLight(const WorldLight& light);
-    void DrawItems(const std::vector<Item>& items, bool shadow, bool seeThrough);
-    // `items` from `firstRow` of the row buffer, one call per run of one primitive.
-    void DrawInstanced(const std::vector<Item>& items, size_t firstRow, bool shadow, bool seeThrough);
+    // The pipeline of `programs` that draws `it` in this pass.
+    void ApplyItemPipeline(const Programs& programs, const Item& it, bool shadow);
+    void DrawItems(const std::vector<Item>& items, const Programs& programs, bool shadow, bool seeThrough);
+    // `items` from `firstRow` of the row buffer, one call per run of one primitive and sidedness.
+    void DrawInstanced(const std::vector<Item>& items, size_t firstRow, const Programs& programs, bool shadow,
+                       bool seeThrough);
 
     gpu::Device& device_;
     Programs single_;     // joints from uniforms, one object a call

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/mesh_simplify.h"
+
 namespace engine::render {
 
 const char* const kModelLitFragment = R"(
@@ -56,6 +58,21 @@ void BuildModelVertices(const anim::MeshPrimitive& prim, bool rigid, std::vector
             for (float w : prim.weights[v]) out.push_back(w);
         }
     }
+}
+
+std::vector<uint32_t> CoarseShadowTriangles(const std::vector<float>& vertices, const std::vector<uint32_t>& indices) {
+    const size_t count = vertices.size() / kModelVertexFloats;
+    std::vector<Vec3> positions(count);
+    std::vector<uint32_t> joints(count);
+    for (size_t v = 0; v < count; ++v) {
+        const float* in = &vertices[v * kModelVertexFloats];
+        positions[v] = {in[0], in[1], in[2]};
+        // The joint of the largest weight.
+        const float* weights = in + 16;
+        const int most = static_cast<int>(std::max_element(weights, weights + 4) - weights);
+        joints[v] = static_cast<uint32_t>(in[12 + most]);
+    }
+    return ClusterTriangles(positions, joints, indices, kShadowDetail);
 }
 
 void BoundingSphere(const std::vector<Vec3>& points, Vec3& centre, float& radius) {

@@ -15,6 +15,14 @@ namespace engine::render {
 // A built vertex: position, normal, colour, texture coordinates, four joints, four weights.
 inline constexpr int kModelVertexFloats = 3 + 3 + 4 + 2 + 4 + 4;
 
+// The detail (world units) that a caster's coarse shadow triangles leave out: a
+// shadow map whose texels are at least this large cannot show it.
+inline constexpr float kShadowDetail = 0.1f;
+
+// The coarse shadow triangles of built vertices (`out` of BuildModelVertices):
+// their cells never join vertices of different joints.
+std::vector<uint32_t> CoarseShadowTriangles(const std::vector<float>& vertices, const std::vector<uint32_t>& indices);
+
 // A primitive's vertices; one without normals is split into faces of their own,
 // each with its face's normal. `rigid`: every vertex on joint 0 with weight 1.
 void BuildModelVertices(const anim::MeshPrimitive& prim, bool rigid, std::vector<float>& out,
@@ -28,15 +36,18 @@ struct UploadedPrimitive {
     const anim::MeshPrimitive* source = nullptr;  // its data, alive as long as the model
     gpu::Buffer vertices, indices;
     int indexCount = 0;
+    gpu::Buffer shadowIndices;  // its coarse shadow triangles (CoarseShadowTriangles)
+    int shadowIndexCount = 0;
     gpu::Image texture;  // the material's base colour texture, or the white one
     float baseColour[4]{1, 1, 1, 1};
     Vec3 centre;         // bounding sphere in the space its matrices map from
     float radius = 0;
+    bool twoSided = false;  // the material's: its back faces are drawn too
     bool seeThrough() const { return baseColour[3] < 1; }
 };
 
 // The world's lighting on the texture's colour times the vertex's, a face seen
-// from behind lit as its front (models are drawn from both sides).
+// from behind (of a two-sided material) lit as its front.
 extern const char* const kModelLitFragment;
 
 }  // namespace engine::render

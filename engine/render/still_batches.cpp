@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/render/mesh_simplify.h"
 #include "engine/render/model_drawer.h"
 #include "engine/render/world_lighting.h"
 
@@ -11,12 +12,23 @@ namespace engine::render {
 
 namespace {
 
-// The side of a cell (world units): small enough that a view leaves the far
-// parts of the town out, large enough that a whole view is a few cells. On a
-// CPU rasteriser a call costs more than the vertices culling would save.
-constexpr float kCellSize = 64;
+// The side of a cell (world units): small enough that a view leaves the parts
+// of the town behind it out and draws the far ones from their coarse copies,
+// large enough that a view is a few dozen calls. On a CPU rasteriser the
+// triangles cost more than the calls.
+constexpr float kCellSize = 16;
 // Vertices baked in one frame at the most (a cell larger than this is still baked whole).
 constexpr int kBakeBudget = 24000;
+// The cell sizes (world units) of a group's far copies, and the canvas span
+// of a cell up to which one is drawn instead: detail that small is not seen.
+constexpr std::array<float, 2> kFarDetail{0.1f, 0.3f};
+constexpr float kFarPixels = 2;
+
+// A direction's bucket: normals of one bucket point within about 30 degrees.
+uint32_t FacingBucket(const float* n) {
+    const auto level = [](float v) { return static_cast<uint32_t>(std::lround((std::clamp(v, -1.0f, 1.0f) + 1) * 2)); };
+    return level(n[0]) * 25 + level(n[1]) * 5 + level(n[2]);
+}
 
 enum { kPosition = 0, kNormal = 1, kColour = 2, kUv = 3 };
 
@@ -85,7 +97,10 @@ StillBatches::StillBatches(gpu::Device& device, std::string& error) : device_(de
     p.indexed = true;
     p.depthTest = true;
     p.depthWrite = true;
-    p.cull = gpu::Cull::None;  // as the models they are baked from
+    // Baked wound as the models' fronts (mirrored pieces turned back, two-sided
+    // ones with their back faces as faces of their own): back faces are culled.
+    p.cull = gpu::Cull::Back;
+    p.front = gpu::Winding::Clockwise;
     lit_ = device_.MakePipeline(p);
     p.shader = shadowShader_;
     p.attrs.resize(1);
@@ -114,6 +129,9 @@ void StillBatches::Dissolve(Cell& cell) {
     if (cell.baked) ++generation_;
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
+        if (g.shadowIndices.id != g.indices.id) device_.Destroy(g.shadowIndices);
+        for (const Group::Far& f : g.far)
+            if (f.indices.id != g.indices.id) device_.Destroy(f.indices);
         device_.Destroy(g.indices);
     }
     cell.groups.clear();
@@ -193,13 +211,15 @@ int StillBatches::Bake(int64_t key) {
                      [](const Piece* a, const Piece* b) { return a->primitive->texture.id < b->primitive->texture.id; });
     bakedVertices_.clear();
     bakedIndices_.clear();
+    bakedPieces_.clear();
     int baked = 0, inGroup = 0;
     for (size_t i = 0; i < baking_.size(); ++i) {
         const Piece& piece = *baking_[i];
         const UploadedPrimitive& prim = *piece.primitive;
         BuildModelVertices(*prim.source, true, built_, builtIndices_);
         const size_t count = built_.size() / kModelVertexFloats;
-        if (bakedVertices_.size() + count > 65536) {
+        const size_t sides = prim.twoSided ? 2 : 1;
+        if (bakedVertices_.size() + count * sides > 65536) {
             FlushGroup(cell, prim.texture, inGroup);
             inGroup = 0;
         }
@@ -222,9 +242,26 @@ int StillBatches::Bake(int64_t key) {
                             {in[10], in[11]}};
             bakedVertices_.push_back(out);
         }
-        for (uint32_t ix : builtIndices_) bakedIndices_.push_back(static_cast<uint16_t>(base + ix));
+        const auto wind = [this](uint32_t first, bool turned) {
+            for (size_t t = 0; t + 2 < builtIndices_.size(); t += 3) {
+                const uint32_t a = builtIndices_[t], b = builtIndices_[t + 1], c = builtIndices_[t + 2];
+                for (uint32_t ix : {a, turned ? c : b, turned ? b : c}) bakedIndices_.push_back(static_cast<uint16_t>(first + ix));
+            }
+        };
+        wind(base, mirrored < 0);
+        if (prim.twoSided) {
+            // The back: the same vertices facing the other way.
+            const auto back = static_cast<uint32_t>(bakedVertices_.size());
+            for (size_t v = 0; v < count; ++v) {
+                BakedVertex turned = bakedVertices_[base + v];
+                for (float& n : turned.normal) n = -n;
+                bakedVertices_.push_back(turned);
+            }
+            wind(back, mirrored > 0);
+        }
+        bakedPieces_.resize(bakedVertices_.size(), static_cast<uint32_t>(inGroup));
         ++inGroup;
-        baked += static_cast<int>(count);
+        baked += static_cast<int>(count * sides);
         const bool last = i + 1 == baking_.size();
         if (last || baking_[i + 1]->primitive->texture.id != prim.texture.id) {
             FlushGroup(cell, prim.texture, inGroup);
@@ -251,9 +288,32 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
         {gpu::BufferKind::Vertex, bakedVertices_.data(), bakedVertices_.size() * sizeof(BakedVertex), false});
     g.indices = device_.MakeBuffer(
         {gpu::BufferKind::Index, bakedIndices_.data(), bakedIndices_.size() * sizeof(uint16_t), false});
+    g.shadowIndices = g.indices;
+    g.shadowIndexCount = g.indexCount;
+    // The coarse shadow triangles, each piece on its own.
+    std::vector<Vec3> positions(bakedVertices_.size());
+    for (size_t v = 0; v < positions.size(); ++v)
+        positions[v] = {bakedVertices_[v].position[0], bakedVertices_[v].position[1], bakedVertices_[v].position[2]};
+    const std::vector<uint32_t> all(bakedIndices_.begin(), bakedIndices_.end());
+    // A copy's indices, or the group's own where the copy leaves nothing out.
+    const auto upload = [&](const std::vector<uint32_t>& coarse, gpu::Buffer& buffer, int& count) {
+        buffer = g.indices;
+        count = g.indexCount;
+        if (coarse.size() >= all.size()) return;
+        const std::vector<uint16_t> shorts(coarse.begin(), coarse.end());
+        buffer = device_.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false});
+        count = static_cast<int>(shorts.size());
+    };
+    upload(ClusterTriangles(positions, bakedPieces_, all, kShadowDetail), g.shadowIndices, g.shadowIndexCount);
+    // What is drawn lit keeps its faces apart by the way they face, so that none takes another's light.
+    std::vector<uint32_t> facings(bakedVertices_.size());
+    for (size_t v = 0; v < facings.size(); ++v) facings[v] = bakedPieces_[v] * 128 + FacingBucket(bakedVertices_[v].normal);
+    for (size_t level = 0; level < kFarDetail.size(); ++level)
+        upload(ClusterTriangles(positions, facings, all, kFarDetail[level]), g.far[level].indices, g.far[level].indexCount);
     cell.groups.push_back(g);
     bakedVertices_.clear();
     bakedIndices_.clear();
+    bakedPieces_.clear();
 }
 
 int StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
@@ -270,10 +330,11 @@ int StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
             }
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = g.indices;
+            b.indexBuffer = box.Coarse() ? g.shadowIndices : g.indices;
             device_.ApplyBindings(b);
-            device_.Draw(0, g.indexCount);
-            triangles += g.indexCount / 3;
+            const int count = box.Coarse() ? g.shadowIndexCount : g.indexCount;
+            device_.Draw(0, count);
+            triangles += count / 3;
         }
     }
     return triangles;
@@ -292,15 +353,25 @@ void StillBatches::Draw(const CameraView& view, const WorldLight& light) {
                                  light);
                 begun = true;
             }
+            // The coarsest copy whose cells are too small to see at the group's nearest.
+            const float nearest = std::max(Length(g.centre - view.position()) - g.radius, view.nearClip());
+            const float perUnit = view.CanvasUnitsPerWorldUnit(nearest);
+            gpu::Buffer indices = g.indices;
+            int count = g.indexCount;
+            for (size_t level = 0; level < kFarDetail.size(); ++level) {
+                if (kFarDetail[level] * perUnit > kFarPixels) break;
+                indices = g.far[level].indices;
+                count = g.far[level].indexCount;
+            }
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = g.indices;
+            b.indexBuffer = indices;
             b.images[0] = light.shadowMap;
             b.images[1] = g.texture;
             device_.ApplyBindings(b);
-            device_.Draw(0, g.indexCount);
+            device_.Draw(0, count);
             piecesDrawn_ += g.pieces;
-            triangles_ += g.indexCount / 3;
+            triangles_ += count / 3;
         }
     }
 }

@@ -14,6 +14,7 @@
 // and, once warm, allocates nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -82,8 +83,16 @@ private:
     // One texture's part of a cell: at most 65,536 vertices (16-bit indices).
     struct Group {
         gpu::Buffer vertices, indices;
+        gpu::Buffer shadowIndices;  // its coarse shadow triangles, or `indices`
+        // Coarser copies for far off (kFarDetail): drawn where a cell of the copy spans
+        // no more than kFarPixels on the canvas.
+        struct Far {
+            gpu::Buffer indices;
+            int indexCount = 0;
+        };
+        std::array<Far, 2> far;
         gpu::Image texture;
-        int indexCount = 0, pieces = 0;
+        int indexCount = 0, shadowIndexCount = 0, pieces = 0;
         Vec3 centre;
         float radius = 0;
     };
@@ -121,6 +130,7 @@ private:
     };
     std::vector<BakedVertex> bakedVertices_;
     std::vector<uint16_t> bakedIndices_;
+    std::vector<uint32_t> bakedPieces_;  // the piece of each baked vertex, by its place in the group
 
     int piecesDrawn_ = 0, triangles_ = 0;
 };

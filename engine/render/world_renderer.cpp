@@ -215,7 +215,7 @@ void WorldRenderer::Begin(const CameraView& view, const Environment* env) {
     ++frame_;
     recordsSeen_ = 0;
     FitShadow();
-    if (models_) models_->Begin(view_, {sunFrame_.Inverse(), shadowCentre_, shadowRadius_, shadowDepth_});
+    if (models_) models_->Begin(view_, {sunFrame_.Inverse(), shadowCentre_, shadowRadius_, shadowDepth_, shadowTexel_});
     if (particles_) particles_->Begin(view_);
 }
 

@@ -351,7 +351,7 @@ void Device::ApplyPipeline(Pipeline p) {
     if (d.cull == Cull::Back) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
+        glFrontFace(d.front == Winding::Clockwise ? GL_CW : GL_CCW);
     } else {
         glDisable(GL_CULL_FACE);
     }

@@ -64,6 +64,7 @@ struct ShaderDesc {
 
 enum class Blend { None, Alpha, Additive };  // Additive: colour adds, weighted by alpha
 enum class Cull { None, Back };
+enum class Winding { CounterClockwise, Clockwise };  // of a front face as it lands on the screen
 enum class Primitive { Triangles };
 struct PipelineDesc {
     Shader shader;
@@ -74,6 +75,7 @@ struct PipelineDesc {
     bool depthWrite = false;
     Blend blend = Blend::None;
     Cull cull = Cull::None;
+    Winding front = Winding::CounterClockwise;
     bool indexed = false;  // 16-bit indices
     float depthBiasSlope = 0, depthBias = 0;  // polygon offset (shadow maps)
     bool colourWrite = true;

@@ -23,7 +23,8 @@ using render_test::Rgb;
 
 bool Reddish(Rgb c) { return c.r > 40 && c.r > 2 * c.g + 10 && c.r > 2 * c.b + 10; }
 
-// A red square one unit across in the XY plane, flat-shaded, no skin; with
+// A red square one unit across in the XY plane, its front toward -Z (where the
+// camera looks from), flat-shaded, no skin; with
 // `glass`, a see-through blue square beside it (x from 0.5 to 1.5), part of the same mesh.
 std::vector<uint8_t> RedTile(bool glass = false) {
     anim_test::GlbBuilder g;
@@ -37,7 +38,7 @@ std::vector<uint8_t> RedTile(bool glass = false) {
         return pos;
     };
     const int red = square(-0.5f), blue = square(0.5f);
-    const int ix = g.Add(std::vector<uint16_t>{0, 1, 2, 0, 2, 3}, "SCALAR", 5123, 6);
+    const int ix = g.Add(std::vector<uint16_t>{0, 2, 1, 0, 3, 2}, "SCALAR", 5123, 6);
     d["nodes"] = engine::json::array({{{"name", "tile"}, {"mesh", 0}}});
     d["scenes"] = engine::json::array({{{"nodes", {0}}}});
     d["materials"] = engine::json::array({{{"pbrMetallicRoughness", {{"baseColorFactor", {0.9, 0.1, 0.1, 1}}}}},
