@@ -6,6 +6,10 @@
 // it or moving). Each frame the kept depth is copied into the frame's shadow map
 // (one triangle; the rasteriser's threads do the pixels) and the moving casters
 // are drawn over it, so the frame's map holds what drawing everything would.
+// While the plan stays Reuse the frame's map is not cleared and copied whole
+// again: only the rectangles where the last frame's moving casters were drawn
+// get the kept depth back (RestoreInto), so the copy's pixels are a few
+// shadows' worth rather than the whole map.
 //
 // A frame whose key differs from the last frame's draws its still casters
 // straight into the frame's map (Plan::Direct) instead: a kept map drawn while the
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/render/gpu/device.h"
 #include "engine/render/mat4.h"
@@ -46,6 +51,16 @@ public:
     // Into the frame's shadow pass, begun with its depth cleared: the kept depth
     // (nothing when the still casters drew nothing).
     void CopyInto();
+    // Whether the frame's map holds the kept depth but where the last frame's
+    // moving casters were drawn: a Reuse frame then begins its shadow pass
+    // without clearing and calls RestoreInto instead of CopyInto.
+    bool FrameMapHoldsKept() const { return frameHoldsKept_; }
+    void RestoreInto();
+    // A moving caster drawn into the frame's map this frame (a sphere round it).
+    void AddMoving(const Mat4& shadowMatrix, Vec3 centre, float radius);
+    // After the frame's shadow pass: whether it drew the kept depth (copied or
+    // restored), so that the next frame may restore.
+    void EndFrame(bool drewKept);
 
 private:
     struct Key {
@@ -60,7 +75,15 @@ private:
     gpu::Pass pass_;
     gpu::Shader copyShader_;
     gpu::Pipeline copy_;
+    // A rectangle of texels, [x0, x1) x [y0, y1).
+    struct Rect {
+        int x0, y0, x1, y1;
+    };
     Key kept_, last_;
+    gpu::Pipeline restore_;        // the copy over whatever depth is there
+    std::vector<Rect> moving_;     // this frame's moving casters
+    std::vector<Rect> dirty_;      // where the frame's map differs from the kept one
+    bool frameHoldsKept_ = false;
     bool keptValid_ = false, lastValid_ = false;
     int triangles_ = 0;  // the still casters' in the kept map
 };

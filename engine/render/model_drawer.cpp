@@ -315,6 +315,7 @@ void ModelDrawer::Begin(const CameraView& view, const ShadowBox& shadowBox) {
     matrices_.clear();
     items_.clear();
     shadowItems_.clear();
+    movingShadowSpheres_.clear();
     pieces_.clear();
     offers_.clear();
     instancedItems_.clear();
@@ -403,7 +404,10 @@ void ModelDrawer::AddItem(const UploadedPrimitive& prim, uint32_t first, uint32_
     std::vector<Item>& seen = row >= 0 ? instancedItems_ : items_;
     std::vector<Item>& shadows = row >= 0 ? instancedShadowItems_ : shadowItems_;
     if (view_.SeesSphere(view_.ToView(centre), radius)) seen.push_back(item);
-    if (!item.seeThrough && shadowBox_.Holds(centre, radius)) shadows.push_back(item);
+    if (!item.seeThrough && shadowBox_.Holds(centre, radius)) {
+        shadows.push_back(item);
+        movingShadowSpheres_.push_back({centre, radius});
+    }
 }
 
 // The rigid objects' pieces that no batch draws become items.

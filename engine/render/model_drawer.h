@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,8 @@ public:
     const StillBatches& stillBatches() const { return *batches_; }
     // Changes whenever what DrawStillShadows draws through one matrix changes.
     uint64_t stillGeneration() const { return batches_->generation(); }
+    // Spheres (world centre, radius) round what DrawMovingShadows draws this frame.
+    const std::vector<std::pair<Vec3, float>>& movingShadowSpheres() const { return movingShadowSpheres_; }
 
 private:
     struct GpuMesh {
@@ -159,6 +162,7 @@ private:
     std::vector<float> matrices_;  // 16 floats each
     std::vector<Item> items_, shadowItems_;
     std::vector<Item> instancedItems_, instancedShadowItems_;
+    std::vector<std::pair<Vec3, float>> movingShadowSpheres_;
     std::vector<float> jointRows_;  // kMaxSkinJoints + 1 matrices a row
     std::vector<float> rowOrder_;   // the rows of each instanced call's objects
     int rows_ = 0;

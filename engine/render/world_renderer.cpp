@@ -438,14 +438,24 @@ void WorldRenderer::DrawShadows() {
         if (models_) triangles += models_->DrawStillShadows(shadowMatrix_);
         kept_->EndRedraw(triangles);
     }
-    device_.BeginPass(shadowPass_, 0, 0, kShadowSize, kShadowSize, {false, true, {}});
+    // Frame after frame of one kept map, only where moving casters were is put back.
+    const bool restore = plan == Plan::Reuse && kept_->FrameMapHoldsKept();
+    device_.BeginPass(shadowPass_, 0, 0, kShadowSize, kShadowSize, {false, !restore, {}});
     if (plan == Plan::Direct) {
         if (models_) models_->DrawStillShadows(shadowMatrix_);
+    } else if (restore) {
+        kept_->RestoreInto();
     } else {
         kept_->CopyInto();
     }
     DrawShadowCasters(shadowItems_, items_.size());
     if (models_) models_->DrawMovingShadows(shadowMatrix_);
+    if (plan != Plan::Direct) {
+        for (const Item& it : shadowItems_) kept_->AddMoving(shadowMatrix_, centres_[it.instance], radii_[it.instance]);
+        if (models_)
+            for (const auto& [centre, radius] : models_->movingShadowSpheres()) kept_->AddMoving(shadowMatrix_, centre, radius);
+    }
+    kept_->EndFrame(plan != Plan::Direct);
     device_.EndPass();
 }
 

@@ -331,7 +331,7 @@ void Device::ApplyPipeline(Pipeline p) {
     glUseProgram(shaders_[d.shader.id - 1].program);
     if (d.depthTest) {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
+        glDepthFunc(d.depthAlways ? GL_ALWAYS : GL_LEQUAL);
     } else {
         glDisable(GL_DEPTH_TEST);
     }
@@ -447,7 +447,14 @@ void Device::Draw(int first, int count, int instances) {
     }
 }
 
-void Device::EndPass() {}
+void Device::Scissor(int x, int y, int w, int h) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+}
+
+void Device::NoScissor() { glDisable(GL_SCISSOR_TEST); }
+
+void Device::EndPass() { glDisable(GL_SCISSOR_TEST); }
 
 void Device::Blit(Pass from, int fromW, int fromH, Pass to, int toW, int toH) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Fbo(from));

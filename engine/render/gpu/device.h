@@ -73,6 +73,7 @@ struct PipelineDesc {
     std::array<bool, 2> perInstance{false, false};  // buffer 1 advances once per instance
     bool depthTest = false;
     bool depthWrite = false;
+    bool depthAlways = false;  // with depthTest: every fragment passes (and writes, with depthWrite)
     Blend blend = Blend::None;
     Cull cull = Cull::None;
     Winding front = Winding::CounterClockwise;
@@ -148,6 +149,10 @@ public:
     // An array of `count` 4 x 4 matrices (16 floats each), from element 0.
     void SetUniformMatrices(int slot, const float* values, int count);
     void Draw(int first, int count, int instances = 1);
+    // Draws from here on touch only this rectangle of the pass (pixels from its
+    // bottom left) until the pass ends or NoScissor.
+    void Scissor(int x, int y, int w, int h);
+    void NoScissor();
     void EndPass();
 
     // Copies (and resolves) `from`'s colour into `to`'s, scaling to fit when sizes differ.

@@ -72,18 +72,23 @@ protected:
         const std::vector<uint8_t> bytes = FlatTile();
         std::ofstream(std::filesystem::path(modelsDir) / "tile.glb", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        // Looking straight down on a wide ground with the caster 3 units above it,
-        // the spheres behind the camera's view.
+        Enter(Scene());
+    }
+
+    // Looking straight down on a wide ground with the caster 3 units above it,
+    // the spheres behind the camera's view; `more` objects after them, the camera `height` up.
+    static std::string Scene(const std::string& more = "", int height = 14) {
         std::string scenery;
         for (int i = 0; i < 8; ++i)
             scenery += R"({"name": "Sphere", "transform": {"position": [)" + std::to_string(3 * i - 12) +
                        R"(, 1, -4]}, "components": [{"type": "MeshShape", "shape": "Sphere", "color": [0.5, 0.5, 0.5, 1]}]}, )";
-        Enter(std::string(R"([{"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 14, 8], "rotation": [90, 0, 0]},
+        return std::string(R"([{"name": "Camera", "tag": "MainCamera", "transform": {"position": [0, )") +
+               std::to_string(height) + R"(, 8], "rotation": [90, 0, 0]},
                     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
                   {"name": "Ground", "transform": {"position": [0, -0.1, 8]},
                     "components": [{"type": "MeshShape", "size": [200, 0.2, 200], "color": [0.8, 0.8, 0.8, 1]}]},
-                  )") + scenery + R"({"name": "Caster", "transform": {"position": [0, 3, 8]}, "components": )" +
-              GetParam().components + "}]");
+                  )" + scenery + R"({"name": "Caster", "transform": {"position": [0, 3, 8]}, "components": )" +
+               GetParam().components + "}" + more + "]";
     }
 
     // Where the shadow of a caster standing at `caster` (3 units up) meets the ground.
@@ -138,6 +143,32 @@ TEST_P(KeptShadowTest, ACasterMovedAfterHoldingStillShadowsOnlyWhereItNowIs) {
         Draw();
         EXPECT_TRUE(ShadowedAt(ShadowOf(at))) << "step " << step;
         EXPECT_TRUE(LitAt(ShadowOf(at + engine::Vec3{0, 0, 2}))) << "step " << step;
+    }
+}
+
+TEST_P(KeptShadowTest, ManyCastersMovingEveryFrameLeaveNoShadowBehind) {
+    // Six more casters than the one, all moving every frame over a kept map.
+    std::string movers;
+    for (int i = 0; i < 6; ++i)
+        movers += R"(, {"name": "Mover)" + std::to_string(i) + R"(", "transform": {"position": [)" +
+                  std::to_string(3 * i - 2) + R"(, 3, 4]}, "components": )" + GetParam().components + "}";
+    // From high up, so that no mover hides from the camera the ground its shadow just left.
+    Enter(Scene(movers, 40));
+    Obj("Caster").transform().localPosition = engine::Vec3{-8, 3, 12};
+    DrawFrames(kSettled);
+    for (int step = 1; step <= 6; ++step) {
+        for (int i = 0; i < 6; ++i) {
+            engine::Transform& t = Obj("Mover" + std::to_string(i)).transform();
+            t.localPosition = t.localPosition.value() + engine::Vec3{0, 0, 1.5f};
+        }
+        Draw();
+        for (int i = 0; i < 6; ++i) {
+            const engine::Vec3 at = Obj("Mover" + std::to_string(i)).transform().position();
+            EXPECT_TRUE(ShadowedAt(ShadowOf(at))) << "mover " << i << ", step " << step;
+            EXPECT_TRUE(LitAt(ShadowOf(at - engine::Vec3{0, 0, 1.5f}))) << "no shadow where mover " << i
+                                                                         << " was, step " << step;
+        }
+        EXPECT_TRUE(ShadowedAt(ShadowOf({-8, 3, 12}))) << "the still caster, step " << step;
     }
 }
 
