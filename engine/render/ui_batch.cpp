@@ -30,6 +30,16 @@ void main() {
 }
 )";
 
+// What has no texture (panels, bars, the dimming behind a panel) is its colour:
+// on a CPU rasteriser a texture lookup is a good part of a blended pixel's cost.
+const char* const kPlainFragment = R"(
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+    fragColour = vColour;
+}
+)";
+
 }  // namespace
 
 void UiBatch::Pack(Color c, uint8_t (&out)[4]) {
@@ -46,6 +56,10 @@ UiBatch::UiBatch(gpu::Device& device, std::string& error) : device_(device) {
     p.strides = {static_cast<int>(sizeof(Vertex)), 0};
     p.blend = gpu::Blend::Alpha;
     pipeline_ = device_.MakePipeline(p);
+    plainShader_ = device_.MakeShader({"ui plain", kVertex, kPlainFragment, {"uScale"}, {}}, error);
+    if (!plainShader_) return;
+    p.shader = plainShader_;
+    plain_ = device_.MakePipeline(p);
     buffer_ = device_.MakeBuffer({gpu::BufferKind::Vertex, nullptr, 4096 * sizeof(Vertex), true});
     const uint8_t white[4] = {255, 255, 255, 255};
     gpu::ImageDesc d;
@@ -58,6 +72,7 @@ UiBatch::~UiBatch() {
     device_.Destroy(buffer_);
     device_.Destroy(white_);
     device_.Destroy(shader_);
+    device_.Destroy(plainShader_);
 }
 
 void UiBatch::Triangle(gpu::Image texture, const Vertex& a, const Vertex& b, const Vertex& c) {
@@ -94,10 +109,13 @@ void UiBatch::Quad(gpu::Image texture, const Vec2 (&p)[4], const Vec2 (&uv)[4], 
 void UiBatch::Draw(int width, int height) {
     if (vertices_.empty()) return;
     device_.UpdateBuffer(buffer_, vertices_.data(), vertices_.size() * sizeof(Vertex));
-    device_.ApplyPipeline(pipeline_);
     const float scale[2] = {2.0f / static_cast<float>(std::max(width, 1)), 2.0f / static_cast<float>(std::max(height, 1))};
-    device_.SetUniform(0, scale, 2);
+    for (gpu::Pipeline p : {plain_, pipeline_}) {
+        device_.ApplyPipeline(p);
+        device_.SetUniform(0, scale, 2);
+    }
     for (const Run& r : runs_) {
+        device_.ApplyPipeline(r.texture.id == white_.id ? plain_ : pipeline_);
         gpu::Bindings b;
         b.vertexBuffers[0] = buffer_;
         b.images[0] = r.texture;

@@ -47,8 +47,8 @@ private:
     };
 
     gpu::Device& device_;
-    gpu::Shader shader_;
-    gpu::Pipeline pipeline_;
+    gpu::Shader shader_, plainShader_;
+    gpu::Pipeline pipeline_, plain_;  // plain_: runs on the white texture, drawn without it
     gpu::Buffer buffer_;
     gpu::Image white_;
     std::vector<Vertex> vertices_;
