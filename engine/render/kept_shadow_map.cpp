@@ -7,9 +7,6 @@ namespace engine::render {
 
 namespace {
 
-// Fewer still triangles than this are drawn into each frame's map rather than
-// copied: about the calling thread's cost of the copy's pixels on the rasteriser.
-constexpr int kWorthKeeping = 2000;
 // Texels round a moving caster's sphere that its shadow may still reach: the
 // filtered lookup's neighbour and the slope bias.
 constexpr int kMovingMargin = 3;
@@ -64,7 +61,7 @@ KeptShadowMap::Plan KeptShadowMap::Choose(const Mat4& shadowMatrix, uint64_t sti
     const bool held = lastValid_ && key == last_;
     last_ = key;
     lastValid_ = true;
-    if (keptValid_ && key == kept_) return triangles_ >= kWorthKeeping ? Plan::Reuse : Plan::Direct;
+    if (keptValid_ && key == kept_) return triangles_ > 0 ? Plan::Reuse : Plan::Direct;
     if (!held) return Plan::Direct;
     kept_ = key;
     keptValid_ = true;

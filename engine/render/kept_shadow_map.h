@@ -14,9 +14,8 @@
 // A frame whose key differs from the last frame's draws its still casters
 // straight into the frame's map (Plan::Direct) instead: a kept map drawn while the
 // key changes every frame would be used once. The map is drawn when the key has
-// held for a second frame, and used while it holds unless it came out too small
-// to be worth its copy: a few still triangles cost the calling thread less than
-// the copy's pixels cost the rasteriser, and are drawn every frame.
+// held for a second frame, and used while it holds (a map with nothing in it is
+// not: the frame's cleared map is the same).
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // holding still shadows only where it now is, in the very frame it moved and in
 // those after; one hidden or removed leaves no shadow; and the camera moving or
 // turning (which moves the sun's shadow box) never shows a shadow drawn for the
-// box as it was. Eight still spheres out of sight stand for the town: enough
-// still triangles that their shadows are kept rather than drawn every frame.
+// box as it was, nor does a crowd of casters moving every frame leave one behind.
+// Eight still spheres out of sight stand for the town.
 #include <gtest/gtest.h>
 
 #include <filesystem>
