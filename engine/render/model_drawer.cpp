@@ -278,19 +278,12 @@ const ModelDrawer::GpuModel* ModelDrawer::Upload(const std::shared_ptr<const ani
             UploadedPrimitive g;
             g.source = &prim;
             g.vertices = device_.MakeBuffer({gpu::BufferKind::Vertex, vertices.data(), vertices.size() * 4, false});
-            g.indices = device_.MakeBuffer({gpu::BufferKind::Index, shortIndices.data(), shortIndices.size() * 2, false});
+            g.triangles = {device_.MakeBuffer({gpu::BufferKind::Index, shortIndices.data(), shortIndices.size() * 2, false}),
+                           static_cast<int>(shortIndices.size())};
+            g.shadowTriangles = CoarserList(device_, CoarseShadowTriangles(vertices, indices), g.triangles);
             gpu.buffers.push_back(g.vertices);
-            gpu.buffers.push_back(g.indices);
-            g.indexCount = static_cast<int>(shortIndices.size());
-            g.shadowIndices = g.indices;
-            g.shadowIndexCount = g.indexCount;
-            if (const std::vector<uint32_t> coarse = CoarseShadowTriangles(vertices, indices);
-                coarse.size() < indices.size()) {
-                shortIndices.assign(coarse.begin(), coarse.end());
-                g.shadowIndices = device_.MakeBuffer({gpu::BufferKind::Index, shortIndices.data(), shortIndices.size() * 2, false});
-                g.shadowIndexCount = static_cast<int>(shortIndices.size());
-                gpu.buffers.push_back(g.shadowIndices);
-            }
+            gpu.buffers.push_back(g.triangles.buffer);
+            if (g.shadowTriangles.buffer.id != g.triangles.buffer.id) gpu.buffers.push_back(g.shadowTriangles.buffer);
             g.texture = white_;
             if (prim.material >= 0 && static_cast<size_t>(prim.material) < model->materials.size()) {
                 const anim::Material& mat = model->materials[static_cast<size_t>(prim.material)];
@@ -490,8 +483,8 @@ void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow,
             gpu::Bindings b;
             b.vertexBuffers = {p.vertices, rowBuffer_};
             b.vertexOffsets = {0, static_cast<int>((firstRow + i) * sizeof(float))};
-            const bool coarse = shadow && shadowBox_.Coarse();
-            b.indexBuffer = coarse ? p.shadowIndices : p.indices;
+            const IndexList& triangles = shadow && shadowBox_.Coarse() ? p.shadowTriangles : p.triangles;
+            b.indexBuffer = triangles.buffer;
             if (shadow) {
                 b.images[0] = jointImage_;
             } else {
@@ -502,10 +495,10 @@ void ModelDrawer::DrawInstanced(const std::vector<Item>& items, size_t firstRow,
             }
             device_.ApplyBindings(b);
             const int count = static_cast<int>(j - i);
-            device_.Draw(0, coarse ? p.shadowIndexCount : p.indexCount, count);
+            device_.Draw(0, triangles.count, count);
             if (!shadow) {
                 drawn_ += count;
-                triangles_ += count * (p.indexCount / 3);
+                triangles_ += count * (triangles.count / 3);
             }
         }
         i = j;
@@ -521,18 +514,18 @@ void ModelDrawer::DrawItems(const std::vector<Item>& items, const Programs& prog
         device_.SetUniform(uPlacement, &matrices_[it.placement * 16], 16);
         gpu::Bindings b;
         b.vertexBuffers = {p.vertices, {}};
-        const bool coarse = shadow && shadowBox_.Coarse();
-        b.indexBuffer = coarse ? p.shadowIndices : p.indices;
+        const IndexList& triangles = shadow && shadowBox_.Coarse() ? p.shadowTriangles : p.triangles;
+        b.indexBuffer = triangles.buffer;
         if (!shadow) {
             device_.SetUniform(uBaseColour, p.baseColour, 4);
             b.images[0] = shadowMap_;
             b.images[1] = p.texture;
         }
         device_.ApplyBindings(b);
-        device_.Draw(0, coarse ? p.shadowIndexCount : p.indexCount);
+        device_.Draw(0, triangles.count);
         if (!shadow) {
             ++drawn_;
-            triangles_ += p.indexCount / 3;
+            triangles_ += triangles.count / 3;
         }
     }
 }

@@ -75,6 +75,13 @@ std::vector<uint32_t> CoarseShadowTriangles(const std::vector<float>& vertices, 
     return ClusterTriangles(positions, joints, indices, kShadowDetail);
 }
 
+IndexList CoarserList(gpu::Device& device, const std::vector<uint32_t>& coarse, IndexList whole) {
+    if (coarse.size() >= static_cast<size_t>(whole.count)) return whole;
+    const std::vector<uint16_t> shorts(coarse.begin(), coarse.end());
+    return {device.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false}),
+            static_cast<int>(shorts.size())};
+}
+
 void BoundingSphere(const std::vector<Vec3>& points, Vec3& centre, float& radius) {
     if (points.empty()) return;
     Vec3 lo = points[0], hi = points[0];

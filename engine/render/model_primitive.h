@@ -31,13 +31,22 @@ void BuildModelVertices(const anim::MeshPrimitive& prim, bool rigid, std::vector
 // A sphere round the points (the centre of their box).
 void BoundingSphere(const std::vector<Vec3>& points, Vec3& centre, float& radius);
 
+// Triangles on the GPU: a buffer of 16-bit indices and how many it holds.
+struct IndexList {
+    gpu::Buffer buffer;
+    int count = 0;
+};
+
+// `coarse` (indices into the vertices `whole` indexes) in a buffer of its own,
+// or `whole` itself where it leaves out none of whole's triangles.
+IndexList CoarserList(gpu::Device& device, const std::vector<uint32_t>& coarse, IndexList whole);
+
 // One primitive of a model on the GPU.
 struct UploadedPrimitive {
     const anim::MeshPrimitive* source = nullptr;  // its data, alive as long as the model
-    gpu::Buffer vertices, indices;
-    int indexCount = 0;
-    gpu::Buffer shadowIndices;  // its coarse shadow triangles (CoarseShadowTriangles)
-    int shadowIndexCount = 0;
+    gpu::Buffer vertices;
+    IndexList triangles;
+    IndexList shadowTriangles;  // its coarse shadow triangles (CoarseShadowTriangles), or `triangles`
     gpu::Image texture;  // the material's base colour texture, or the white one
     float baseColour[4]{1, 1, 1, 1};
     Vec3 centre;         // bounding sphere in the space its matrices map from

@@ -129,10 +129,9 @@ void StillBatches::Dissolve(Cell& cell) {
     if (cell.baked) ++generation_;
     for (const Group& g : cell.groups) {
         device_.Destroy(g.vertices);
-        if (g.shadowIndices.id != g.indices.id) device_.Destroy(g.shadowIndices);
-        for (const Group::Far& f : g.far)
-            if (f.indices.id != g.indices.id) device_.Destroy(f.indices);
-        device_.Destroy(g.indices);
+        for (const IndexList& coarser : {g.shadowTriangles, g.far[0], g.far[1]})
+            if (coarser.buffer.id != g.triangles.buffer.id) device_.Destroy(coarser.buffer);
+        device_.Destroy(g.triangles.buffer);
     }
     cell.groups.clear();
     cell.baked = false;
@@ -276,7 +275,6 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
     Group g;
     g.texture = texture;
     g.pieces = pieces;
-    g.indexCount = static_cast<int>(bakedIndices_.size());
     Vec3 lo{bakedVertices_[0].position[0], bakedVertices_[0].position[1], bakedVertices_[0].position[2]}, hi = lo;
     for (const BakedVertex& v : bakedVertices_) {
         lo = {std::min(lo.x, v.position[0]), std::min(lo.y, v.position[1]), std::min(lo.z, v.position[2])};
@@ -286,30 +284,20 @@ void StillBatches::FlushGroup(Cell& cell, gpu::Image texture, int pieces) {
     g.radius = Length(hi - lo) * 0.5f;
     g.vertices = device_.MakeBuffer(
         {gpu::BufferKind::Vertex, bakedVertices_.data(), bakedVertices_.size() * sizeof(BakedVertex), false});
-    g.indices = device_.MakeBuffer(
-        {gpu::BufferKind::Index, bakedIndices_.data(), bakedIndices_.size() * sizeof(uint16_t), false});
-    g.shadowIndices = g.indices;
-    g.shadowIndexCount = g.indexCount;
+    g.triangles = {device_.MakeBuffer(
+                       {gpu::BufferKind::Index, bakedIndices_.data(), bakedIndices_.size() * sizeof(uint16_t), false}),
+                   static_cast<int>(bakedIndices_.size())};
     // The coarse shadow triangles, each piece on its own.
     std::vector<Vec3> positions(bakedVertices_.size());
     for (size_t v = 0; v < positions.size(); ++v)
         positions[v] = {bakedVertices_[v].position[0], bakedVertices_[v].position[1], bakedVertices_[v].position[2]};
     const std::vector<uint32_t> all(bakedIndices_.begin(), bakedIndices_.end());
-    // A copy's indices, or the group's own where the copy leaves nothing out.
-    const auto upload = [&](const std::vector<uint32_t>& coarse, gpu::Buffer& buffer, int& count) {
-        buffer = g.indices;
-        count = g.indexCount;
-        if (coarse.size() >= all.size()) return;
-        const std::vector<uint16_t> shorts(coarse.begin(), coarse.end());
-        buffer = device_.MakeBuffer({gpu::BufferKind::Index, shorts.data(), shorts.size() * sizeof(uint16_t), false});
-        count = static_cast<int>(shorts.size());
-    };
-    upload(ClusterTriangles(positions, bakedPieces_, all, kShadowDetail), g.shadowIndices, g.shadowIndexCount);
+    g.shadowTriangles = CoarserList(device_, ClusterTriangles(positions, bakedPieces_, all, kShadowDetail), g.triangles);
     // What is drawn lit keeps its faces apart by the way they face, so that none takes another's light.
     std::vector<uint32_t> facings(bakedVertices_.size());
     for (size_t v = 0; v < facings.size(); ++v) facings[v] = bakedPieces_[v] * 128 + FacingBucket(bakedVertices_[v].normal);
     for (size_t level = 0; level < kFarDetail.size(); ++level)
-        upload(ClusterTriangles(positions, facings, all, kFarDetail[level]), g.far[level].indices, g.far[level].indexCount);
+        g.far[level] = CoarserList(device_, ClusterTriangles(positions, facings, all, kFarDetail[level]), g.triangles);
     cell.groups.push_back(g);
     bakedVertices_.clear();
     bakedIndices_.clear();
@@ -330,11 +318,11 @@ int StillBatches::DrawShadows(const ShadowBox& box, const Mat4& shadowMatrix) {
             }
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = box.Coarse() ? g.shadowIndices : g.indices;
+            const IndexList& list = box.Coarse() ? g.shadowTriangles : g.triangles;
+            b.indexBuffer = list.buffer;
             device_.ApplyBindings(b);
-            const int count = box.Coarse() ? g.shadowIndexCount : g.indexCount;
-            device_.Draw(0, count);
-            triangles += count / 3;
+            device_.Draw(0, list.count);
+            triangles += list.count / 3;
         }
     }
     return triangles;
@@ -356,22 +344,18 @@ void StillBatches::Draw(const CameraView& view, const WorldLight& light) {
             // The coarsest copy whose cells are too small to see at the group's nearest.
             const float nearest = std::max(Length(g.centre - view.position()) - g.radius, view.nearClip());
             const float perUnit = view.CanvasUnitsPerWorldUnit(nearest);
-            gpu::Buffer indices = g.indices;
-            int count = g.indexCount;
-            for (size_t level = 0; level < kFarDetail.size(); ++level) {
-                if (kFarDetail[level] * perUnit > kFarPixels) break;
-                indices = g.far[level].indices;
-                count = g.far[level].indexCount;
-            }
+            const IndexList* list = &g.triangles;
+            for (size_t level = 0; level < kFarDetail.size() && kFarDetail[level] * perUnit <= kFarPixels; ++level)
+                list = &g.far[level];
             gpu::Bindings b;
             b.vertexBuffers = {g.vertices, {}};
-            b.indexBuffer = indices;
+            b.indexBuffer = list->buffer;
             b.images[0] = light.shadowMap;
             b.images[1] = g.texture;
             device_.ApplyBindings(b);
-            device_.Draw(0, count);
+            device_.Draw(0, list->count);
             piecesDrawn_ += g.pieces;
-            triangles_ += count / 3;
+            triangles_ += list->count / 3;
         }
     }
 }

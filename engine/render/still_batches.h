@@ -82,17 +82,14 @@ private:
     };
     // One texture's part of a cell: at most 65,536 vertices (16-bit indices).
     struct Group {
-        gpu::Buffer vertices, indices;
-        gpu::Buffer shadowIndices;  // its coarse shadow triangles, or `indices`
-        // Coarser copies for far off (kFarDetail): drawn where a cell of the copy spans
-        // no more than kFarPixels on the canvas.
-        struct Far {
-            gpu::Buffer indices;
-            int indexCount = 0;
-        };
-        std::array<Far, 2> far;
+        gpu::Buffer vertices;
+        IndexList triangles;
+        IndexList shadowTriangles;  // its coarse shadow triangles, or `triangles`
+        // Coarser copies for far off (kFarDetail), or `triangles`: drawn where a
+        // cell of the copy spans no more than kFarPixels on the canvas.
+        std::array<IndexList, 2> far;
         gpu::Image texture;
-        int indexCount = 0, shadowIndexCount = 0, pieces = 0;
+        int pieces = 0;
         Vec3 centre;
         float radius = 0;
     };
